@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the program and starts it, with the sample database beside it the
+# first time.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh" "$root/build" -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF
+[ -e "$root/build/Data.fmy" ] || cp "$root/examples/Data.fmy" "$root/build/Data.fmy"
+exec "$root/build/marks"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace marks {
+
+// A rectangle of cell texts (Windows-1251), addressed column first. The
+// store behind every string grid of the program.
+class CellGrid {
+  public:
+    using Observer = std::function<void(int column, int row)>;
+
+    CellGrid(int columns, int rows);
+
+    int columnCount() const noexcept { return columns_; }
+    int rowCount() const noexcept { return rows_; }
+
+    // Throws std::out_of_range outside the grid.
+    const std::string& cell(int column, int row) const;
+    void setCell(int column, int row, std::string text);
+
+    // Told of every change, so a view can repaint.
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+  private:
+    std::size_t index(int column, int row) const;
+
+    int columns_;
+    int rows_;
+    std::vector<std::string> cells_;
+    Observer observer_;
+};
+
+}  // namespace marks

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+namespace marks {
+
+// Text that is not number text.
+class EConvertError : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+}  // namespace marks

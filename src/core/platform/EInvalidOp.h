@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+namespace marks {
+
+// An invalid floating-point operation, such as a truncation out of range.
+class EInvalidOp : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+}  // namespace marks

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+namespace marks {
+
+// A floating-point result beyond the Double range.
+class EOverflow : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+}  // namespace marks
