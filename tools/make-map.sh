@@ -8,12 +8,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=${1:-$root/resources/map.jpg}
+out=$(realpath -m "${1:-$root/resources/map.jpg}")
 helper=$root/tools/make-map.py
 convert=/usr/bin/convert
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cd "$work"  # gmt leaves its history file in the current directory
 
 /usr/bin/python3 "$helper" fit >&2
 region=$(/usr/bin/python3 "$helper" region)
@@ -31,7 +32,8 @@ gmt coast -R"$region" -Df -W -M >"$work/lakes.txt"
 # A little grain and softness, as on a printed sheet, then a baseline JFIF
 # JPEG with three 8-bit components.
 "$convert" -size 768x472 "mvg:$work/map.mvg" \
-    \( -size 768x472 -seed 7 plasma:grey55-grey45 -colorspace gray -blur 0x8 -auto-level +level 44%,56% \) -compose softlight -composite \
+    \( -size 768x472 -seed 7 plasma:grey55-grey45 -colorspace gray -blur 0x8 \
+       -auto-level +level 44%,56% \) -compose softlight -composite \
     -seed 5 -attenuate 0.25 +noise Gaussian -blur 0x0.35 \
     -strip -colorspace sRGB -type TrueColor -depth 8 \
     -interlace none -quality 90 -density 96 -units PixelsPerInch \
