@@ -20,7 +20,7 @@ constexpr int kShownDigits = 15;
 // Exponent digits are taken only while the exponent read so far is below this.
 constexpr int kExponentDigitLimit = 500;
 // An integer of up to 19 digits is below 2^64 and so exact in an Extended.
-constexpr int kExactDigits = 19;
+constexpr std::size_t kExactDigits = 19;
 // 10^27 is the largest power of ten that an Extended holds exactly; one
 // multiplication or division by it rounds only once.
 constexpr int kExactPowerLimit = 27;
@@ -214,9 +214,9 @@ Extended TextToNumber(std::string_view text, char separator) {
 
     // The mantissa digits as one integer: its significant digits, from the
     // first that is not zero.
-    std::string significant;
-    std::uint64_t integer = 0;
-    int significantCount = 0;
+    std::uint64_t integer = 0;  // the first 19 of them
+    std::string significant;    // all of them, when there are more
+    std::size_t significantCount = 0;
     const auto take = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             if (significantCount == 0 && text[k] == '0') {
@@ -224,10 +224,10 @@ Extended TextToNumber(std::string_view text, char separator) {
             }
             if (significantCount < kExactDigits) {
                 integer = integer * 10 + static_cast<std::uint64_t>(text[k] - '0');
-            } else if (significantCount == kExactDigits) {
-                significant = std::to_string(integer);
-            }
-            if (significantCount >= kExactDigits) {
+            } else {
+                if (significantCount == kExactDigits) {
+                    significant = std::to_string(integer);
+                }
                 significant += text[k];
             }
             ++significantCount;

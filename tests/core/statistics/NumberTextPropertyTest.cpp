@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <regex.h>
 
 #include <bit>
 #include <clocale>
@@ -8,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "platform/EConvertError.h"
@@ -211,6 +212,36 @@ TEST(NumberTextProperty, ReadingStaysCorrectlyRoundedBeyondTheExactRange) {
     EXPECT_GT(refused, 20);
 }
 
+// The grammar written for the comma as a POSIX extended expression, kept
+// apart from the reader's own code.
+class GrammarPattern {
+  public:
+    GrammarPattern() {
+        const int result = regcomp(
+            &compiled_, "^ *[+-]?([0-9]+,?[0-9]*|,[0-9]*)([eE][+-]?([0-9]*))? *$", REG_EXTENDED);
+        EXPECT_EQ(result, 0);
+    }
+    ~GrammarPattern() { regfree(&compiled_); }
+    GrammarPattern(const GrammarPattern&) = delete;
+    GrammarPattern& operator=(const GrammarPattern&) = delete;
+
+    // The exponent digits of a text that matches, or nothing.
+    std::optional<std::string> match(const std::string& text) const {
+        regmatch_t groups[4];
+        if (regexec(&compiled_, text.c_str(), 4, groups, 0) != 0) {
+            return std::nullopt;
+        }
+        if (groups[3].rm_so < 0) {
+            return std::string();
+        }
+        return text.substr(static_cast<std::size_t>(groups[3].rm_so),
+                           static_cast<std::size_t>(groups[3].rm_eo - groups[3].rm_so));
+    }
+
+  private:
+    regex_t compiled_;
+};
+
 // Exponent digits are taken only while the exponent read so far is below
 // 500; a digit left over after that is not allowed.
 bool exponentDigitsAllowed(const std::string& digits) {
@@ -228,7 +259,7 @@ bool exponentDigitsAllowed(const std::string& digits) {
 // they follow the grammar, and then read as the C library reads them.
 TEST(NumberTextProperty, AcceptsExactlyTheGrammar) {
     const ClassicReader reader;
-    const std::regex grammar(R"( *[+-]?([0-9]+,?[0-9]*|,[0-9]*)(?:[eE][+-]?([0-9]*))? *)");
+    const GrammarPattern grammar;
     const std::string alphabet = "01459,. \t+-eEx";
     std::mt19937_64 random(99);
     int accepted = 0;
@@ -246,9 +277,8 @@ TEST(NumberTextProperty, AcceptsExactlyTheGrammar) {
                     c = c == ',' ? '.' : c == '.' ? ',' : c;
                 }
             }
-            std::smatch parts;
-            bool valid =
-                std::regex_match(pattern, parts, grammar) && exponentDigitsAllowed(parts[2].str());
+            const std::optional<std::string> exponentDigits = grammar.match(pattern);
+            bool valid = exponentDigits.has_value() && exponentDigitsAllowed(*exponentDigits);
             Extended expected = 0;
             if (valid) {
                 std::string reference;

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -54,6 +55,10 @@ struct WriteCase {
     Extended value;
     const char* text;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name << " -> " << c.text;
+}
 
 std::vector<WriteCase> writeCases() {
     const Extended sumOfTenthAndFifth =
@@ -128,6 +133,10 @@ struct ReadCase {
     Extended value;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << "'" << c.text << "' -> " << c.value;
+}
+
 const ReadCase kReadCases[] = {
     {"Five", "5", 5},
     {"FourAndAHalf", "4,5", 4.5L},
@@ -192,6 +201,10 @@ struct ErrorCase {
     const char* name;
     std::string text;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << "'" << c.text << "'";
+}
 
 const ErrorCase kErrorCases[] = {
     {"Empty", ""},
