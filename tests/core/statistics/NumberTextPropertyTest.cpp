@@ -69,9 +69,11 @@ Extended roundedTo15Digits(Extended v, const ClassicReader& reader) {
     return reader.read(exact);
 }
 
-Extended randomExtended(std::mt19937_64& random) {
+Extended randomExtended(std::mt19937_64& random, int lowestExponent = -16382,
+                        int highestExponent = 16383) {
     const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-    const int exponent = std::uniform_int_distribution<int>(-16382, 16383)(random);
+    const int exponent =
+        std::uniform_int_distribution<int>(lowestExponent, highestExponent)(random);
     const Extended magnitude = std::ldexp(static_cast<Extended>(significand), exponent - 63);
     return (random() & 1) != 0 ? -magnitude : magnitude;
 }
@@ -112,6 +114,8 @@ TEST(NumberTextProperty, RoundTripGivesTheValueRoundedTo15Digits) {
         checkRoundTrip(randomExtended(random), separator, reader);
         checkRoundTrip(randomDouble(random), separator, reader);
         checkRoundTrip(randomQuotient(random), separator, reader);
+        // From below 0.01 to beyond 2^64, where most numbers are written.
+        checkRoundTrip(randomExtended(random, -10, 66), separator, reader);
         if (HasFatalFailure()) {
             return;
         }
@@ -166,7 +170,8 @@ TEST(NumberTextProperty, ReadingIsCorrectlyRoundedWithinTheExactRange) {
             }
             text += std::string(static_cast<std::size_t>(pick(0, 2)), '0');
             text += std::to_string(std::abs(exponent));
-            reference += "e" + std::to_string(exponent);
+            reference += 'e';
+            reference += std::to_string(exponent);
         }
         text += std::string(static_cast<std::size_t>(pick(0, 2)), ' ');
 
@@ -197,7 +202,7 @@ TEST(NumberTextProperty, ReadingStaysCorrectlyRoundedBeyondTheExactRange) {
             static_cast<std::size_t>(pick(0, static_cast<int>(digits.size())));
         const int exponent = i % 5 == 0 ? pick(-4999, 4999) : pick(-400, 400);
         const std::string sign = i % 3 == 0 ? "-" : "";
-        const std::string exponentText = "E" + std::to_string(exponent);
+        const std::string exponentText = std::string("E").append(std::to_string(exponent));
         const std::string text =
             sign + digits.substr(0, point) + separator + digits.substr(point) + exponentText;
         const Extended expected =

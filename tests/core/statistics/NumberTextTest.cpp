@@ -101,6 +101,9 @@ std::vector<WriteCase> writeCases() {
         {"LongE", 1.5e100L, "1,5E100"},
         {"CarryOutOfFirstDigitInE", 9.999999999999999e20L, "1E21"},
         {"EighteenDigitRoundingCarries", 9.999999999999999999e20L, "1E21"},
+        {"EighteenDigitRoundingCarriesToOne", 0.9999999999999999999L, "1"},
+        {"EighteenDigitRoundingCarriesIntoE", 999999999999999999.9375L, "1E18"},
+        {"EighteenDigitRoundingCarriesToPlain", 0.009999999999999999999L, "0,01"},
         {"TinyMantissaNegativeExponent", 1e-1000L, "1E-1000"},
         // The 18-digit rounding makes the 16th digit a 5, so the half up on
         // it goes the other way from one rounding to 15 digits.
