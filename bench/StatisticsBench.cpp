@@ -1,0 +1,119 @@
+// Both averaging operations on a full table, against the floor of reading
+// its mark texts alone.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Cp1251Literal.h"
+#include "platform/DecimalSeparator.h"
+#include "records/StudentTable.h"
+#include "statistics/DistrictAverages.h"
+#include "statistics/DistrictPresenter.h"
+#include "statistics/DistrictSlots.h"
+#include "statistics/DistrictTable.h"
+#include "statistics/NumberText.h"
+#include "statistics/StudentAverages.h"
+
+namespace marks {
+namespace {
+
+constexpr Cp1251Literal kTown{u8"Калтан"};
+constexpr int kDistrictSize = 30;
+
+class SilentPresenter : public DistrictPresenter {
+  public:
+    void showMessage(std::string_view) override {}
+    void showDistrictWindow() override {}
+};
+
+// Every row holds six marks. Districts of 30 students are followed by a row
+// whose marks cancel out, so its average stays empty and closes the district.
+StudentTable fullTable() {
+    constexpr std::array<std::array<const char*, 6>, 4> kStudents{{
+        {"5", "4", "4,5", "3", "5", "4"},
+        {"3", "3", "4", "5", "4,5", "2"},
+        {"4", "5", "5", "5", "3", "4,5"},
+        {"2", "4", "3", "4", "5", "5"},
+    }};
+    constexpr std::array<const char*, 6> kSeparatorRow{"1", "-1", "2", "-2", "3", "-3"};
+    StudentTable table;
+    table.SetHeadings();
+    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
+        const bool closesDistrict = row % (kDistrictSize + 1) == 0;
+        const auto& marks = closesDistrict ? kSeparatorRow : kStudents[row % kStudents.size()];
+        table.SetCell(StudentTable::kTownColumn, row, kTown.str());
+        table.SetCell(StudentTable::kNameColumn, row, "Student " + std::to_string(row));
+        for (int i = 0; i < 6; ++i) {
+            table.SetCell(StudentTable::kFirstMarkColumn + i, row, marks[i]);
+        }
+    }
+    return table;
+}
+
+std::vector<std::string> markTexts(const StudentTable& table) {
+    std::vector<std::string> texts;
+    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
+        for (int column = StudentTable::kFirstMarkColumn; column <= StudentTable::kLastMarkColumn;
+             ++column) {
+            texts.push_back(table.GetCell(column, row));
+        }
+    }
+    return texts;
+}
+
+void BM_ReadMarkTextsFloor(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    const std::vector<std::string> texts = markTexts(fullTable());
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            benchmark::DoNotOptimize(TextToNumber(text));
+        }
+    }
+    state.counters["texts"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ReadMarkTextsFloor);
+
+void BM_StudentAndDistrictAverages(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    StudentTable table = fullTable();
+    DistrictSlots slots;
+    DistrictTable districts;
+    SilentPresenter presenter;
+    for (auto _ : state) {
+        CalcStudentAverages(table);
+        CalcDistrictAverages(table, slots, districts, presenter);
+    }
+    benchmark::DoNotOptimize(districts.GetCell(DistrictTable::kAverageColumn, 1));
+}
+BENCHMARK(BM_StudentAndDistrictAverages);
+
+void BM_StudentAverages(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    StudentTable table = fullTable();
+    for (auto _ : state) {
+        CalcStudentAverages(table);
+    }
+    benchmark::DoNotOptimize(table.GetCell(StudentTable::kAverageColumn, 1));
+}
+BENCHMARK(BM_StudentAverages);
+
+void BM_DistrictAverages(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    StudentTable table = fullTable();
+    CalcStudentAverages(table);
+    DistrictSlots slots;
+    DistrictTable districts;
+    SilentPresenter presenter;
+    for (auto _ : state) {
+        CalcDistrictAverages(table, slots, districts, presenter);
+    }
+    benchmark::DoNotOptimize(districts.GetCell(DistrictTable::kAverageColumn, 1));
+}
+BENCHMARK(BM_DistrictAverages);
+
+}  // namespace
+}  // namespace marks
