@@ -173,7 +173,10 @@ TEST_P(DistrictAveragesWorkedExample, RanksOsinikiAboveKaltanAndShowsTheWindowLa
     EXPECT_EQ(slots, DistrictSlots{});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSeparators, DistrictAveragesWorkedExample, testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(BothSeparators, DistrictAveragesWorkedExample, testing::Values(',', '.'),
+                         [](const auto& info) {
+                             return std::string(info.param == ',' ? "Comma" : "FullStop");
+                         });
 
 // ---------------------------------------------------------------------------
 // Grouping and ranking.

@@ -81,9 +81,16 @@ TEST_P(StudentAveragesWorkedTable, WritesTheCutAverageOrLeavesColumn8) {
     EXPECT_EQ(average(table, StudentTable::kLastStudentRow), expected);
 }
 
+std::string workedRowName(const testing::TestParamInfo<std::tuple<MarksCase, char>>& info) {
+    const std::size_t row = info.index / 2;
+    return "Row" + std::to_string(row + 1) +
+           (std::get<1>(info.param) == ',' ? "Comma" : "FullStop");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSeparators, StudentAveragesWorkedTable,
                          testing::Combine(testing::ValuesIn(kMarksCases),
-                                          testing::Values(',', '.')));
+                                          testing::Values(',', '.')),
+                         workedRowName);
 
 class StudentAverages : public testing::Test {
   protected:
@@ -131,17 +138,18 @@ TEST_F(StudentAverages, SecondRunGivesTheSameColumn8) {
 enum class Failure { kConvert, kOverflow };
 
 struct BadMarkCase {
+    const char* name;
     const char* mark;
     Failure failure;
     const char* message;
 };
 
 constexpr BadMarkCase kBadMarks[] = {
-    {"4.5", Failure::kConvert, "'4.5' is not a valid floating point value"},
-    {" -", Failure::kConvert, "' -' is not a valid floating point value"},
-    {"- ", Failure::kConvert, "'- ' is not a valid floating point value"},
-    {"five", Failure::kConvert, "'five' is not a valid floating point value"},
-    {"1E400", Failure::kOverflow, "Floating point overflow"},
+    {"OtherSeparator", "4.5", Failure::kConvert, "'4.5' is not a valid floating point value"},
+    {"SpaceThenDash", " -", Failure::kConvert, "' -' is not a valid floating point value"},
+    {"DashThenSpace", "- ", Failure::kConvert, "'- ' is not a valid floating point value"},
+    {"Word", "five", Failure::kConvert, "'five' is not a valid floating point value"},
+    {"BeyondDouble", "1E400", Failure::kOverflow, "Floating point overflow"},
 };
 
 class StudentAveragesBadMark : public testing::TestWithParam<BadMarkCase> {};
@@ -176,7 +184,8 @@ TEST_P(StudentAveragesBadMark, StopsAtTheRowKeepingEarlierAverages) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Marks, StudentAveragesBadMark, testing::ValuesIn(kBadMarks));
+INSTANTIATE_TEST_SUITE_P(Marks, StudentAveragesBadMark, testing::ValuesIn(kBadMarks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace marks
