@@ -1,9 +1,13 @@
 // Both averaging operations on a full table, against the floor of reading
-// its mark texts alone.
+// its mark texts alone in the same process; the ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,25 +34,23 @@ class SilentPresenter : public DistrictPresenter {
     void showDistrictWindow() override {}
 };
 
-// Every row holds six marks. Districts of 30 students are followed by a row
-// whose marks cancel out, so its average stays empty and closes the district.
+// Every row holds six marks, drawn as a school's would be. Districts of 30
+// students are followed by a row whose marks cancel out, so its average
+// stays empty and closes the district.
 StudentTable fullTable() {
-    constexpr std::array<std::array<const char*, 6>, 4> kStudents{{
-        {"5", "4", "4,5", "3", "5", "4"},
-        {"3", "3", "4", "5", "4,5", "2"},
-        {"4", "5", "5", "5", "3", "4,5"},
-        {"2", "4", "3", "4", "5", "5"},
-    }};
-    constexpr std::array<const char*, 6> kSeparatorRow{"1", "-1", "2", "-2", "3", "-3"};
+    constexpr std::array<const char*, 10> kMarks{"2", "3", "3", "4",   "4",
+                                                 "4", "5", "5", "4,5", "3,5"};
+    constexpr std::array<const char*, 6> kClosingRow{"1", "-1", "2", "-2", "3", "-3"};
+    std::mt19937 random(1);
     StudentTable table;
     table.SetHeadings();
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         const bool closesDistrict = row % (kDistrictSize + 1) == 0;
-        const auto& marks = closesDistrict ? kSeparatorRow : kStudents[row % kStudents.size()];
         table.SetCell(StudentTable::kTownColumn, row, kTown.str());
         table.SetCell(StudentTable::kNameColumn, row, "Student " + std::to_string(row));
         for (int i = 0; i < 6; ++i) {
-            table.SetCell(StudentTable::kFirstMarkColumn + i, row, marks[i]);
+            table.SetCell(StudentTable::kFirstMarkColumn + i, row,
+                          closesDistrict ? kClosingRow[i] : kMarks[random() % kMarks.size()]);
         }
     }
     return table;
@@ -115,5 +117,51 @@ void BM_DistrictAverages(benchmark::State& state) {
 }
 BENCHMARK(BM_DistrictAverages);
 
+// Shows the usual table, then each operation's median CPU time over the floor's; the
+// machine is shared, and CPU time is the steadier of the two.
+class FloorRatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double floor = median("BM_ReadMarkTextsFloor");
+        for (const char* name :
+             {"BM_StudentAndDistrictAverages", "BM_StudentAverages", "BM_DistrictAverages"}) {
+            const double measured = median(name);
+            if (floor > 0 && measured > 0) {
+                std::printf("%s / floor: %.2fx\n", name, measured / floor);
+            }
+        }
+    }
+
+  private:
+    double median(const std::string& name) {
+        std::vector<double>& times = times_[name];
+        std::sort(times.begin(), times.end());
+        return times.empty() ? 0 : times[times.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
 }  // namespace
 }  // namespace marks
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    marks::FloorRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,9 @@
 #include "statistics/StudentAverages.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/DecimalSeparator.h"
 #include "platform/FloatArithmetic.h"
@@ -20,6 +22,9 @@ constexpr std::size_t kAverageLength = 4;
 void CalcStudentAverages(StudentTable& table) {
     // One separator for the whole run, even if the desktop announces a change.
     const char separator = DecimalSeparator::current();
+    // Marks repeat, and so do sums and divisors: each quotient is written once
+    // per run, as writing is by far the dearest step.
+    std::map<std::pair<double, std::int32_t>, std::string> written;
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         double sum = 0.0;
         std::int32_t divisor = kSubjects;
@@ -36,8 +41,11 @@ void CalcStudentAverages(StudentTable& table) {
         if (sum == 0.0) {
             continue;
         }
-        table.SetCell(StudentTable::kAverageColumn, row,
-                      CutText(NumberToText(divide(sum, divisor), separator), kAverageLength));
+        auto [at, isNew] = written.try_emplace({sum, divisor});
+        if (isNew) {
+            at->second = CutText(NumberToText(divide(sum, divisor), separator), kAverageLength);
+        }
+        table.SetCell(StudentTable::kAverageColumn, row, at->second);
     }
 }
 

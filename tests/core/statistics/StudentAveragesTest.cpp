@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ScopedDecimalSeparator.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/EConvertError.h"
 #include "platform/EOverflow.h"
 #include "records/StudentTable.h"
@@ -133,6 +135,36 @@ TEST_F(StudentAverages, SecondRunGivesTheSameColumn8) {
     for (int row = 1; row <= StudentTable::kLastStudentRow; ++row) {
         ASSERT_EQ(average(table_, row), once[row - 1]) << "row " << row;
     }
+}
+
+// Rows that share a sum or a divisor must still each get their own average.
+TEST_F(StudentAverages, RowsSharingSumsAndDivisorsGetTheirOwnAverages) {
+    const std::vector<std::pair<Marks, const char*>> rows{
+        {{"5", "4", "4", "-", "", "3"}, "3,2"}, {{"5", "4", "4", "", "", "3"}, "2,66"},
+        {{"4", "4", "4", "4", "", "-"}, "3,2"}, {{"4", "4", "4", "4", "1", "-"}, "3,4"},
+        {{"5", "4", "4", "-", "", "3"}, "3,2"}, {{"-", "-", "-", "-", "-", "16"}, "16"},
+        {{"-16", "", "-", "", "", ""}, "-3,2"},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        setMarks(table_, static_cast<int>(i) + 1, rows[i].first);
+    }
+
+    CalcStudentAverages(table_);
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(average(table_, static_cast<int>(i) + 1), rows[i].second) << "row " << i + 1;
+    }
+}
+
+TEST_F(StudentAverages, EachRunWritesWithTheSeparatorOfTheMoment) {
+    setMarks(table_, 1, {"5", "4", "4", "-", "", "3"});
+    CalcStudentAverages(table_);
+    ASSERT_EQ(average(table_, 1), "3,2");
+
+    DecimalSeparator::set('.');
+    CalcStudentAverages(table_);
+
+    EXPECT_EQ(average(table_, 1), "3.2");
 }
 
 enum class Failure { kConvert, kOverflow };
