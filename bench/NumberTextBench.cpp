@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <locale.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -124,6 +125,8 @@ BENCHMARK(BM_StrtoldBaseline);
 // Shows the usual table, then each operation's time over its baseline's.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {

@@ -3,9 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "platform/ClassicLocaleScope.h"
 #include "platform/EConvertError.h"
@@ -20,13 +22,27 @@ constexpr int kShownDigits = 15;
 // Exponent digits are taken only while the exponent read so far is below this.
 constexpr int kExponentDigitLimit = 500;
 // An integer of up to 19 digits is below 2^64 and so exact in an Extended.
-constexpr int kExactDigits = 19;
+constexpr std::size_t kExactDigits = 19;
 // 10^27 is the largest power of ten that an Extended holds exactly; one
 // multiplication or division by it rounds only once.
 constexpr int kExactPowerLimit = 27;
 
 constexpr std::array<Extended, kExactPowerLimit + 1> kExactPowersOfTen = [] {
     std::array<Extended, kExactPowerLimit + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
+    }
+    return powers;
+}();
+
+__extension__ typedef unsigned __int128 Uint128;
+
+constexpr std::uint64_t kSmallest18Digits = 100000000000000000u;
+constexpr std::uint64_t kSmallest19Digits = 1000000000000000000u;
+
+constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
     powers[0] = 1;
     for (std::size_t i = 1; i < powers.size(); ++i) {
         powers[i] = powers[i - 1] * 10;
@@ -62,6 +78,56 @@ int printedDigits(Extended magnitude, std::array<char, kPrintedDigits>& digits) 
     int exponent = 0;
     std::from_chars(p, printed + length, exponent);
     return exponent + 1;
+}
+
+// The same rounding done in integers, for magnitudes from 0.01 to below
+// 10^18, where nearly every number of the program lies. The magnitude is
+// m / 2^k exactly, and m * 10^p stays below 2^128 for p up to 19. Gives
+// nothing outside that range.
+std::optional<int> computedDigits(Extended magnitude, std::array<char, kPrintedDigits>& digits) {
+    int binaryExponent = 0;
+    const Extended fraction = std::frexp(magnitude, &binaryExponent);
+    const int k = 64 - binaryExponent;
+    if (k < 0 || k > 127) {
+        return std::nullopt;
+    }
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    // An estimate of X from the binary exponent (78913 / 2^18 is about
+    // log10 2), corrected below.
+    int x = ((binaryExponent - 1) * 78913 >> 18) + 1;
+    for (;;) {
+        const int p = kPrintedDigits - x;
+        if (p < 0 || p >= static_cast<int>(kIntegerPowersOfTen.size())) {
+            return std::nullopt;
+        }
+        const Uint128 scaled = Uint128{m} * kIntegerPowersOfTen[static_cast<std::size_t>(p)];
+        const Uint128 whole = scaled >> k;
+        if (whole >= kSmallest19Digits) {
+            ++x;
+            continue;
+        }
+        if (whole < kSmallest18Digits) {
+            --x;
+            continue;
+        }
+        auto rounded = static_cast<std::uint64_t>(whole);
+        if (k > 0) {
+            const Uint128 remainder = scaled - (whole << k);
+            const Uint128 half = Uint128{1} << (k - 1);
+            if (remainder > half || (remainder == half && (rounded & 1) != 0)) {
+                ++rounded;
+            }
+        }
+        if (rounded == kSmallest19Digits) {
+            rounded = kSmallest18Digits;
+            ++x;
+        }
+        for (std::size_t i = kPrintedDigits; i-- > 0;) {
+            digits[i] = static_cast<char>('0' + rounded % 10);
+            rounded /= 10;
+        }
+        return x;
+    }
 }
 
 void appendDigits(std::string& text, const char* digits, int count) {
@@ -103,7 +169,9 @@ std::string NumberToText(Extended value, char separator) {
     }
 
     std::array<char, kPrintedDigits> digits;
-    int x = printedDigits(std::fabs(value), digits);
+    const Extended magnitude = std::fabs(value);
+    const std::optional<int> computed = computedDigits(magnitude, digits);
+    int x = computed ? *computed : printedDigits(magnitude, digits);
 
     // Half up on the 16th of the 18 digits; not one rounding to 15 digits.
     int n = kShownDigits;
@@ -214,9 +282,9 @@ Extended TextToNumber(std::string_view text, char separator) {
 
     // The mantissa digits as one integer: its significant digits, from the
     // first that is not zero.
-    std::string significant;
-    std::uint64_t integer = 0;
-    int significantCount = 0;
+    std::uint64_t integer = 0;  // the first 19 of them
+    std::string significant;    // all of them, when there are more
+    std::size_t significantCount = 0;
     const auto take = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             if (significantCount == 0 && text[k] == '0') {
@@ -224,10 +292,10 @@ Extended TextToNumber(std::string_view text, char separator) {
             }
             if (significantCount < kExactDigits) {
                 integer = integer * 10 + static_cast<std::uint64_t>(text[k] - '0');
-            } else if (significantCount == kExactDigits) {
-                significant = std::to_string(integer);
-            }
-            if (significantCount >= kExactDigits) {
+            } else {
+                if (significantCount == kExactDigits) {
+                    significant = std::to_string(integer);
+                }
                 significant += text[k];
             }
             ++significantCount;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "platform/EOverflow.h"
 
@@ -22,6 +23,10 @@ struct SumCase {
     Extended value;
     double expected;
 };
+
+void PrintTo(const SumCase& c, std::ostream* out) {
+    *out << c.sum << " + " << c.value;
+}
 
 // Each case is chosen so that adding in double, or rounding twice, would give
 // another result.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <regex.h>
 
 #include <bit>
 #include <clocale>
@@ -8,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "platform/EConvertError.h"
@@ -68,9 +69,11 @@ Extended roundedTo15Digits(Extended v, const ClassicReader& reader) {
     return reader.read(exact);
 }
 
-Extended randomExtended(std::mt19937_64& random) {
+Extended randomExtended(std::mt19937_64& random, int lowestExponent = -16382,
+                        int highestExponent = 16383) {
     const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-    const int exponent = std::uniform_int_distribution<int>(-16382, 16383)(random);
+    const int exponent =
+        std::uniform_int_distribution<int>(lowestExponent, highestExponent)(random);
     const Extended magnitude = std::ldexp(static_cast<Extended>(significand), exponent - 63);
     return (random() & 1) != 0 ? -magnitude : magnitude;
 }
@@ -111,6 +114,8 @@ TEST(NumberTextProperty, RoundTripGivesTheValueRoundedTo15Digits) {
         checkRoundTrip(randomExtended(random), separator, reader);
         checkRoundTrip(randomDouble(random), separator, reader);
         checkRoundTrip(randomQuotient(random), separator, reader);
+        // From below 0.01 to beyond 2^64, where most numbers are written.
+        checkRoundTrip(randomExtended(random, -10, 66), separator, reader);
         if (HasFatalFailure()) {
             return;
         }
@@ -165,7 +170,8 @@ TEST(NumberTextProperty, ReadingIsCorrectlyRoundedWithinTheExactRange) {
             }
             text += std::string(static_cast<std::size_t>(pick(0, 2)), '0');
             text += std::to_string(std::abs(exponent));
-            reference += "e" + std::to_string(exponent);
+            reference += 'e';
+            reference += std::to_string(exponent);
         }
         text += std::string(static_cast<std::size_t>(pick(0, 2)), ' ');
 
@@ -196,7 +202,7 @@ TEST(NumberTextProperty, ReadingStaysCorrectlyRoundedBeyondTheExactRange) {
             static_cast<std::size_t>(pick(0, static_cast<int>(digits.size())));
         const int exponent = i % 5 == 0 ? pick(-4999, 4999) : pick(-400, 400);
         const std::string sign = i % 3 == 0 ? "-" : "";
-        const std::string exponentText = "E" + std::to_string(exponent);
+        const std::string exponentText = std::string("E").append(std::to_string(exponent));
         const std::string text =
             sign + digits.substr(0, point) + separator + digits.substr(point) + exponentText;
         const Extended expected =
@@ -210,6 +216,36 @@ TEST(NumberTextProperty, ReadingStaysCorrectlyRoundedBeyondTheExactRange) {
     }
     EXPECT_GT(refused, 20);
 }
+
+// The grammar written for the comma as a POSIX extended expression, kept
+// apart from the reader's own code.
+class GrammarPattern {
+  public:
+    GrammarPattern() {
+        const int result = regcomp(
+            &compiled_, "^ *[+-]?([0-9]+,?[0-9]*|,[0-9]*)([eE][+-]?([0-9]*))? *$", REG_EXTENDED);
+        EXPECT_EQ(result, 0);
+    }
+    ~GrammarPattern() { regfree(&compiled_); }
+    GrammarPattern(const GrammarPattern&) = delete;
+    GrammarPattern& operator=(const GrammarPattern&) = delete;
+
+    // The exponent digits of a text that matches, or nothing.
+    std::optional<std::string> match(const std::string& text) const {
+        regmatch_t groups[4];
+        if (regexec(&compiled_, text.c_str(), 4, groups, 0) != 0) {
+            return std::nullopt;
+        }
+        if (groups[3].rm_so < 0) {
+            return std::string();
+        }
+        return text.substr(static_cast<std::size_t>(groups[3].rm_so),
+                           static_cast<std::size_t>(groups[3].rm_eo - groups[3].rm_so));
+    }
+
+  private:
+    regex_t compiled_;
+};
 
 // Exponent digits are taken only while the exponent read so far is below
 // 500; a digit left over after that is not allowed.
@@ -228,7 +264,7 @@ bool exponentDigitsAllowed(const std::string& digits) {
 // they follow the grammar, and then read as the C library reads them.
 TEST(NumberTextProperty, AcceptsExactlyTheGrammar) {
     const ClassicReader reader;
-    const std::regex grammar(R"( *[+-]?([0-9]+,?[0-9]*|,[0-9]*)(?:[eE][+-]?([0-9]*))? *)");
+    const GrammarPattern grammar;
     const std::string alphabet = "01459,. \t+-eEx";
     std::mt19937_64 random(99);
     int accepted = 0;
@@ -246,9 +282,8 @@ TEST(NumberTextProperty, AcceptsExactlyTheGrammar) {
                     c = c == ',' ? '.' : c == '.' ? ',' : c;
                 }
             }
-            std::smatch parts;
-            bool valid =
-                std::regex_match(pattern, parts, grammar) && exponentDigitsAllowed(parts[2].str());
+            const std::optional<std::string> exponentDigits = grammar.match(pattern);
+            bool valid = exponentDigits.has_value() && exponentDigitsAllowed(*exponentDigits);
             Extended expected = 0;
             if (valid) {
                 std::string reference;

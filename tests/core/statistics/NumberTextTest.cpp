@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,6 +56,10 @@ struct WriteCase {
     const char* text;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name << " -> " << c.text;
+}
+
 std::vector<WriteCase> writeCases() {
     const Extended sumOfTenthAndFifth =
         addToSum(addToSum(0.0, TextToNumber("0,1", ',')), TextToNumber("0,2", ','));
@@ -96,6 +101,9 @@ std::vector<WriteCase> writeCases() {
         {"LongE", 1.5e100L, "1,5E100"},
         {"CarryOutOfFirstDigitInE", 9.999999999999999e20L, "1E21"},
         {"EighteenDigitRoundingCarries", 9.999999999999999999e20L, "1E21"},
+        {"EighteenDigitRoundingCarriesToOne", 0.9999999999999999999L, "1"},
+        {"EighteenDigitRoundingCarriesIntoE", 999999999999999999.9375L, "1E18"},
+        {"EighteenDigitRoundingCarriesToPlain", 0.009999999999999999999L, "0,01"},
         {"TinyMantissaNegativeExponent", 1e-1000L, "1E-1000"},
         // The 18-digit rounding makes the 16th digit a 5, so the half up on
         // it goes the other way from one rounding to 15 digits.
@@ -127,6 +135,10 @@ struct ReadCase {
     const char* text;
     Extended value;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << "'" << c.text << "' -> " << c.value;
+}
 
 const ReadCase kReadCases[] = {
     {"Five", "5", 5},
@@ -192,6 +204,10 @@ struct ErrorCase {
     const char* name;
     std::string text;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << "'" << c.text << "'";
+}
 
 const ErrorCase kErrorCases[] = {
     {"Empty", ""},

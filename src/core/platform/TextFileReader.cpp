@@ -1,0 +1,117 @@
+#include "platform/TextFileReader.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
+#include "platform/IoErrorCode.h"
+
+namespace marks {
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kCtrlZ = '\x1A';
+
+void appendRange(std::string& text, const char* from, const char* to) {
+    if (from != to) {
+        text.append(from, static_cast<std::size_t>(to - from));
+    }
+}
+
+}  // namespace
+
+TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path)
+    : ops_(ops), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+    const int fd = ops_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        IoErrorCode::raiseForPath(errno, ops_, path);
+    }
+    file_ = FileDescriptor(ops_, fd);
+    if (ops_.flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        IoErrorCode::raise(errno);
+    }
+}
+
+bool TextFileReader::fill() {
+    if (endOfFile_) {
+        return false;
+    }
+    ssize_t count;
+    do {
+        count = ops_.read(file_.get(), buffer_.get(), kBufferSize);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        IoErrorCode::raise(errno);
+    }
+    if (count == 0) {
+        endOfFile_ = true;
+        return false;
+    }
+    position_ = 0;
+    end_ = static_cast<std::size_t>(count);
+    return true;
+}
+
+std::string TextFileReader::readText() {
+    std::string text;
+    for (;;) {
+        if (atBufferEnd() && !fill()) {
+            return text;
+        }
+        const char* const buffer = buffer_.get();
+        const char* const end = buffer + end_;
+        const char* from = buffer + position_;
+        for (const char* at = from; at != end; ++at) {
+            if (static_cast<unsigned char>(*at) > static_cast<unsigned char>(kCtrlZ)) {
+                continue;  // the common case: this byte can neither end nor change the text
+            }
+            if (*at == kLineFeed) {
+                appendRange(text, from, at);
+                position_ = static_cast<std::size_t>(at - buffer);  // left for skipLine
+                return text;
+            }
+            if (*at == kCarriageReturn) {
+                // Dropped. One before a LF is part of the line end, which the
+                // LF then ends all the same.
+                appendRange(text, from, at);
+                from = at + 1;
+            } else if (*at == kCtrlZ) {
+                appendRange(text, from, at);
+                position_ = static_cast<std::size_t>(at + 1 - buffer);  // taken
+                return text;
+            }
+        }
+        appendRange(text, from, end);
+        position_ = end_;
+    }
+}
+
+void TextFileReader::skipLine() {
+    for (;;) {
+        if (atBufferEnd() && !fill()) {
+            return;
+        }
+        for (std::size_t i = position_; i != end_; ++i) {
+            if (buffer_[i] == kLineFeed) {
+                position_ = i + 1;
+                return;
+            }
+            if (buffer_[i] == kCtrlZ) {
+                position_ = i;
+                return;
+            }
+        }
+        position_ = end_;
+    }
+}
+
+void TextFileReader::close() {
+    if (const int error = file_.close(); error != 0) {
+        IoErrorCode::raise(error);
+    }
+}
+
+}  // namespace marks

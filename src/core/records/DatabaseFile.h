@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/FileOps.h"
+#include "records/DatabasePath.h"
+#include "records/StudentTable.h"
+
+namespace marks {
+
+// The database file: columns 0 to 7 of rows 1 to 1001 of the student table,
+// one cell text to a CR LF line, 8008 lines in row-major order.
+class DatabaseFile {
+  public:
+    static constexpr int kFirstColumn = 0;
+    static constexpr int kLastColumn = 7;
+    static constexpr int kLines =
+        (StudentTable::kLastStudentRow - StudentTable::kFirstStudentRow + 1) *
+        (kLastColumn - kFirstColumn + 1);
+
+    explicit DatabaseFile(FileOps& ops) noexcept : ops_(ops) {}
+
+    // Asks `confirm` first and does nothing more unless it answers true.
+    // Refuses (ESaveRefused) a table with a cell that would not read back,
+    // before touching any file. The file is replaced whole or not at all:
+    // on EInOutError the old file is as it was.
+    void save(const StudentTable& table, const std::function<bool()>& confirm,
+              const std::filesystem::path& path) const;
+
+    // Sets every cell of the stored columns from the file, empty where the
+    // file has ended; row 0 and column 8 stay. On EInOutError the cells
+    // before the failing line keep their new texts, the rest their old ones.
+    void load(StudentTable& table, const std::filesystem::path& path) const;
+
+  private:
+    FileOps& ops_;
+};
+
+void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
+              const std::filesystem::path& path = DatabasePath());
+void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath());
+
+}  // namespace marks

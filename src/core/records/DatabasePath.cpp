@@ -1,0 +1,11 @@
+#include "records/DatabasePath.h"
+
+#include "platform/ProgramFile.h"
+
+namespace marks {
+
+std::filesystem::path DatabasePath() {
+    return ProgramFile::path().parent_path() / "Data.fmy";
+}
+
+}  // namespace marks

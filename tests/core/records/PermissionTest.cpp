@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "TestFiles.h"
+#include "platform/EInOutError.h"
+#include "records/DatabaseFile.h"
+
+namespace marks {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropRoot = 77;
+constexpr int kOtherFailure = 78;
+
+const auto kYes = [] { return true; };
+
+// Runs `operation` in a child process without root's right to ignore
+// permission bits, and gives the EInOutError code it ended with (0 when it
+// went through); -1 when the child could not give up root.
+int codeWithoutRoot(const std::function<void()>& operation) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(kCannotDropRoot);
+        }
+        int code = 0;
+        try {
+            operation();
+        } catch (const EInOutError& error) {
+            code = error.code();
+        } catch (...) {
+            code = kOtherFailure;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return kOtherFailure;
+    }
+    return WEXITSTATUS(status) == kCannotDropRoot ? -1 : WEXITSTATUS(status);
+}
+
+class Permissions : public testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = directory_ / "Data.fmy";
+        if (codeWithoutRoot([] {}) != 0) {
+            GTEST_SKIP() << "cannot run a process without root's rights here";
+        }
+    }
+    void setModes(unsigned directoryMode, unsigned fileMode) {
+        ASSERT_EQ(::chmod(directory_.path().c_str(), directoryMode), 0);
+        if (fileMode != 0) {
+            test::writeBytes(path_, "old\r\n");
+            ASSERT_EQ(::chmod(path_.c_str(), fileMode), 0);
+        }
+    }
+
+    test::TempDirectory directory_;
+    std::filesystem::path path_;
+};
+
+TEST_F(Permissions, ReadOnlyFileIsNotReplacedEvenInAWritableDirectory) {
+    setModes(0777, 0444);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_EQ(test::readBytes(path_), "old\r\n");
+    EXPECT_EQ(directory_.entries(), std::set<std::string>{"Data.fmy"});
+}
+
+TEST_F(Permissions, DirectoryWithoutWriteRightGivesAccessDenied) {
+    setModes(0755, 0666);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_EQ(test::readBytes(path_), "old\r\n");
+
+    std::filesystem::remove(path_);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_TRUE(directory_.entries().empty());
+}
+
+TEST_F(Permissions, UnreadableFileGivesAccessDeniedOnLoad) {
+    setModes(0755, 0200);
+    EXPECT_EQ(codeWithoutRoot([&] {
+                  StudentTable table;
+                  LoadBase(table, path_);
+              }),
+              5);
+}
+
+TEST_F(Permissions, WritableFileInWritableDirectorySaves) {
+    setModes(0777, 0666);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 0);
+    EXPECT_EQ(test::readBytes(path_).size(), 2u * 8008);
+    EXPECT_EQ(test::modeOf(path_), 0666u);
+}
+
+}  // namespace
+}  // namespace marks
