@@ -1,0 +1,173 @@
+// NumberToText and TextToNumber against the C library's own conversions of
+// the same values, run under "C" in the same process; the ratios are printed
+// at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <locale.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/FloatArithmetic.h"
+#include "statistics/NumberText.h"
+
+namespace {
+
+using marks::Extended;
+
+constexpr std::size_t kValueCount = 4096;
+
+// What the program converts: marks, student and district averages, and long
+// quotients of larger sums.
+std::vector<Extended> typicalValues() {
+    std::mt19937_64 random(1);
+    std::vector<Extended> values;
+    values.reserve(kValueCount);
+    while (values.size() < kValueCount) {
+        switch (values.size() % 4) {
+            case 0:
+                values.push_back(static_cast<Extended>(random() % 5 + 1));
+                break;
+            case 1:
+                values.push_back(marks::divide(static_cast<double>(random() % 30 + 1),
+                                               static_cast<std::int32_t>(random() % 6 + 1)));
+                break;
+            case 2:
+                values.push_back(marks::roundToDouble(marks::TextToNumber(
+                    marks::CutText(marks::NumberToText(
+                                       marks::divide(static_cast<double>(random() % 60 + 1),
+                                                     static_cast<std::int32_t>(random() % 12 + 1)),
+                                       '.'),
+                                   3),
+                    '.')));
+                break;
+            default:
+                values.push_back(marks::divide(static_cast<double>(random() % 100000),
+                                               static_cast<std::int32_t>(random() % 997 + 1)));
+                break;
+        }
+    }
+    return values;
+}
+
+const std::vector<Extended>& values() {
+    static const std::vector<Extended> cached = typicalValues();
+    return cached;
+}
+
+const std::vector<std::string>& texts() {
+    static const std::vector<std::string> cached = [] {
+        std::vector<std::string> written;
+        for (const Extended value : values()) {
+            written.push_back(marks::NumberToText(value, '.'));
+        }
+        return written;
+    }();
+    return cached;
+}
+
+void BM_NumberToText(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const Extended value : values()) {
+            benchmark::DoNotOptimize(marks::NumberToText(value, '.'));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValueCount));
+}
+BENCHMARK(BM_NumberToText);
+
+void BM_SnprintfBaseline(benchmark::State& state) {
+    const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = uselocale(classic);
+    char buffer[64];
+    for (auto _ : state) {
+        for (const Extended value : values()) {
+            benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.17Lg", value));
+            benchmark::ClobberMemory();
+        }
+    }
+    uselocale(previous);
+    freelocale(classic);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValueCount));
+}
+BENCHMARK(BM_SnprintfBaseline);
+
+void BM_TextToNumber(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& text : texts()) {
+            benchmark::DoNotOptimize(marks::TextToNumber(text, '.'));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValueCount));
+}
+BENCHMARK(BM_TextToNumber);
+
+void BM_StrtoldBaseline(benchmark::State& state) {
+    const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+    for (auto _ : state) {
+        for (const std::string& text : texts()) {
+            benchmark::DoNotOptimize(strtold_l(text.c_str(), nullptr, classic));
+        }
+    }
+    freelocale(classic);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValueCount));
+}
+BENCHMARK(BM_StrtoldBaseline);
+
+// Shows the usual table, then each operation's time over its baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        printRatio("NumberToText", "BM_NumberToText", "BM_SnprintfBaseline");
+        printRatio("TextToNumber", "BM_TextToNumber", "BM_StrtoldBaseline");
+    }
+
+  private:
+    double median(const std::string& name) {
+        std::vector<double>& times = times_[name];
+        std::sort(times.begin(), times.end());
+        return times.empty() ? 0 : times[times.size() / 2];
+    }
+
+    void printRatio(const char* label, const std::string& measured, const std::string& baseline) {
+        const double over = median(baseline);
+        if (over > 0 && median(measured) > 0) {
+            std::printf("%s / baseline: %.2fx\n", label, median(measured) / over);
+        }
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

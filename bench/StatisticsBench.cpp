@@ -1,0 +1,167 @@
+// Both averaging operations on a full table, against the floor of reading
+// its mark texts alone in the same process; the ratios are printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Cp1251Literal.h"
+#include "platform/DecimalSeparator.h"
+#include "records/StudentTable.h"
+#include "statistics/DistrictAverages.h"
+#include "statistics/DistrictPresenter.h"
+#include "statistics/DistrictSlots.h"
+#include "statistics/DistrictTable.h"
+#include "statistics/NumberText.h"
+#include "statistics/StudentAverages.h"
+
+namespace marks {
+namespace {
+
+constexpr Cp1251Literal kTown{u8"Калтан"};
+constexpr int kDistrictSize = 30;
+
+class SilentPresenter : public DistrictPresenter {
+  public:
+    void showMessage(std::string_view) override {}
+    void showDistrictWindow() override {}
+};
+
+// Every row holds six marks, drawn as a school's would be. Districts of 30
+// students are followed by a row whose marks cancel out, so its average
+// stays empty and closes the district.
+StudentTable fullTable() {
+    constexpr std::array<const char*, 10> kMarks{"2", "3", "3", "4",   "4",
+                                                 "4", "5", "5", "4,5", "3,5"};
+    constexpr std::array<const char*, 6> kClosingRow{"1", "-1", "2", "-2", "3", "-3"};
+    std::mt19937 random(1);
+    StudentTable table;
+    table.SetHeadings();
+    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
+        const bool closesDistrict = row % (kDistrictSize + 1) == 0;
+        table.SetCell(StudentTable::kTownColumn, row, kTown.str());
+        table.SetCell(StudentTable::kNameColumn, row, "Student " + std::to_string(row));
+        for (int i = 0; i < 6; ++i) {
+            table.SetCell(StudentTable::kFirstMarkColumn + i, row,
+                          closesDistrict ? kClosingRow[i] : kMarks[random() % kMarks.size()]);
+        }
+    }
+    return table;
+}
+
+std::vector<std::string> markTexts(const StudentTable& table) {
+    std::vector<std::string> texts;
+    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
+        for (int column = StudentTable::kFirstMarkColumn; column <= StudentTable::kLastMarkColumn;
+             ++column) {
+            texts.push_back(table.GetCell(column, row));
+        }
+    }
+    return texts;
+}
+
+void BM_ReadMarkTextsFloor(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    const std::vector<std::string> texts = markTexts(fullTable());
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            benchmark::DoNotOptimize(TextToNumber(text));
+        }
+    }
+    state.counters["texts"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ReadMarkTextsFloor);
+
+void BM_StudentAndDistrictAverages(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    StudentTable table = fullTable();
+    DistrictSlots slots;
+    DistrictTable districts;
+    SilentPresenter presenter;
+    for (auto _ : state) {
+        CalcStudentAverages(table);
+        CalcDistrictAverages(table, slots, districts, presenter);
+    }
+    benchmark::DoNotOptimize(districts.GetCell(DistrictTable::kAverageColumn, 1));
+}
+BENCHMARK(BM_StudentAndDistrictAverages);
+
+void BM_StudentAverages(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    StudentTable table = fullTable();
+    for (auto _ : state) {
+        CalcStudentAverages(table);
+    }
+    benchmark::DoNotOptimize(table.GetCell(StudentTable::kAverageColumn, 1));
+}
+BENCHMARK(BM_StudentAverages);
+
+void BM_DistrictAverages(benchmark::State& state) {
+    DecimalSeparator::set(',');
+    StudentTable table = fullTable();
+    CalcStudentAverages(table);
+    DistrictSlots slots;
+    DistrictTable districts;
+    SilentPresenter presenter;
+    for (auto _ : state) {
+        CalcDistrictAverages(table, slots, districts, presenter);
+    }
+    benchmark::DoNotOptimize(districts.GetCell(DistrictTable::kAverageColumn, 1));
+}
+BENCHMARK(BM_DistrictAverages);
+
+// Shows the usual table, then each operation's median CPU time over the floor's; the
+// machine is shared, and CPU time is the steadier of the two.
+class FloorRatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double floor = median("BM_ReadMarkTextsFloor");
+        for (const char* name :
+             {"BM_StudentAndDistrictAverages", "BM_StudentAverages", "BM_DistrictAverages"}) {
+            const double measured = median(name);
+            if (floor > 0 && measured > 0) {
+                std::printf("%s / floor: %.2fx\n", name, measured / floor);
+            }
+        }
+    }
+
+  private:
+    double median(const std::string& name) {
+        std::vector<double>& times = times_[name];
+        std::sort(times.begin(), times.end());
+        return times.empty() ? 0 : times[times.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
+}  // namespace
+}  // namespace marks
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    marks::FloorRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
