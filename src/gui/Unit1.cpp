@@ -6,6 +6,7 @@
 #include "StringGrid.h"
 #include "Unit2.h"
 #include "records/DatabaseFile.h"
+#include "statistics/DistrictAverages.h"
 #include "statistics/StudentAverages.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,8 @@ constexpr int kStartHeight = 600;
 
 }  // namespace
 
-TForm1::TForm1(TForm2& form2, QWidget* parent) : QWidget(parent), form2_(form2) {
+TForm1::TForm1(TForm2& form2, QWidget* parent)
+    : QWidget(parent), form2_(form2), districtPresenter_(form2) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setGeometry(300, 154, 283, 242);
@@ -131,7 +133,9 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button5Click() {
-    ErrorHandling::run([] {});
+    ErrorHandling::run([this] {
+        CalcDistrictAverages(table_, districtSlots_, form2_.districtTable(), districtPresenter_);
+    });
 }
 
 }  // namespace marks::gui

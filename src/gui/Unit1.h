@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include "DistrictWindowPresenter.h"
 #include "records/StudentTable.h"
+#include "statistics/DistrictSlots.h"
 
 class QPushButton;
 class QScrollArea;
@@ -47,6 +49,9 @@ class TForm1 : public QWidget {
 
     TForm2& form2_;
     StudentTable table_;
+    // The districts' names and averages, kept for the whole run.
+    DistrictSlots districtSlots_;
+    DistrictWindowPresenter districtPresenter_;
     QScrollArea* scroller_;
     QWidget* client_;
     // Activation comes back with every return of the focus; start-up is for
