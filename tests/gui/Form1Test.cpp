@@ -13,6 +13,7 @@
 #include "BoxRecorder.h"
 #include "CellGridModel.h"
 #include "GuiTestMain.h"
+#include "GuiTestSupport.h"
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -21,6 +22,7 @@ using marks::gui::BoxRecorder;
 using marks::gui::MessageBoxes;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
+using marks::gui::test::typeText;
 
 namespace {
 
@@ -46,19 +48,6 @@ QByteArray databaseWith(const QList<QByteArray>& lines) {
         bytes += (line < lines.size() ? lines[line] : QByteArray()) + "\r\n";
     }
     return bytes;
-}
-
-// Types Unicode text the way a keyboard would: each key goes to the widget
-// that has the focus at that moment.
-void typeText(QWidget* first, const QString& text) {
-    for (const QChar character : text) {
-        QWidget* widget =
-            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : first;
-        const int key = character.toUpper().unicode();
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(key), QString(character), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(key), QString(character),
-                            Qt::NoModifier);
-    }
 }
 
 // The next widget that Tab moves to.
