@@ -226,12 +226,30 @@ class Form1Test : public QObject {
         QVERIFY(boxes.boxes.isEmpty());
     }
 
-    void exitEndsTheLoopWithCodeZero() {
+    void exitAndCloseEndTheLoopWithCodeZeroAndSaveNothing_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Выход") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void exitAndCloseEndTheLoopWithCodeZeroAndSaveNothing() {
+        QFETCH(bool, byButton);
+        writeDatabase(databaseWith({"kept"}));
+        BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);
-        form.show();
-        QTimer::singleShot(0, form.Button4, &QPushButton::click);
+        startUp(form);
+        form.studentTable().SetCell(0, 1, "edited");
+        QTimer::singleShot(0, &form, [&] {
+            if (byButton) {
+                form.Button4->click();
+            } else {
+                form.close();
+            }
+        });
         QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(readDatabase(), databaseWith({"kept"}));
     }
 
     void smallerWindowScrollsAndKeepsControls() {
