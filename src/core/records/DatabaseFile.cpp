@@ -38,10 +38,11 @@ void refuseUnsavable(const StudentTable& table) {
 
 void DatabaseFile::save(const StudentTable& table, const std::function<bool()>& confirm,
                         const std::filesystem::path& path) const {
+    // Refused before asking: a "yes" must not be followed by a refusal.
+    refuseUnsavable(table);
     if (!confirm()) {
         return;
     }
-    refuseUnsavable(table);
     TextFileWriter file(ops_, path);
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {

@@ -21,9 +21,9 @@ class DatabaseFile {
 
     explicit DatabaseFile(FileOps& ops) noexcept : ops_(ops) {}
 
-    // Asks `confirm` first and does nothing more unless it answers true.
     // Refuses (ESaveRefused) a table with a cell that would not read back,
-    // before touching any file. The file is replaced whole or not at all:
+    // before asking or touching any file; then asks `confirm` and does
+    // nothing more unless it answers true. The file is replaced whole or not at all:
     // on EInOutError the old file is as it was.
     void save(const StudentTable& table, const std::function<bool()>& confirm,
               const std::filesystem::path& path) const;

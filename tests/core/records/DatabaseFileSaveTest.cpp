@@ -189,9 +189,16 @@ TEST_P(SaveRefusal, RefusesBeforeTouchingAnyFile) {
     table.SetCell(unsavable.column, unsavable.row, unsavable.text);
     table.SetCell(8, 1, "\r\n");  // the average is not stored, so it may hold anything
     test::FaultyFileOps ops;
+    int asked = 0;
 
     try {
-        DatabaseFile(ops).save(table, kYes, path);
+        DatabaseFile(ops).save(
+            table,
+            [&asked] {
+                ++asked;
+                return true;
+            },
+            path);
         FAIL() << "saved";
     } catch (const ESaveRefused& refusal) {
         EXPECT_EQ(refusal.row(), unsavable.row);
@@ -201,6 +208,7 @@ TEST_P(SaveRefusal, RefusesBeforeTouchingAnyFile) {
                   std::string::npos);
         EXPECT_NE(refusal.message().find('"' + heading + '"'), std::string::npos);
     }
+    EXPECT_EQ(asked, 0) << "the user is not asked to confirm a save that will be refused";
     EXPECT_EQ(ops.total(), 0);
     EXPECT_EQ(test::readBytes(path), "kept\r\n");
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});

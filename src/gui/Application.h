@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+namespace marks::gui {
+
+// The application object: sets the title from the program file, loads the
+// fonts, keeps the decimal separator in step with the desktop's locale, and
+// shows any error that slips past an event handler instead of ending.
+class Application : public QApplication {
+    Q_OBJECT
+
+  public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace marks::gui

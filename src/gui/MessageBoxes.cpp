@@ -1,0 +1,88 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace marks::gui {
+
+namespace {
+
+MessageBoxes::Hook& hook() {
+    static MessageBoxes::Hook value;
+    return value;
+}
+
+void centreOnScreen(QMessageBox& box) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    box.adjustSize();
+    const QRect area = screen->geometry();
+    box.move(area.x() + std::max(0, (area.width() - box.width()) / 2),
+             area.y() + std::max(0, (area.height() - box.height()) / 2));
+}
+
+}  // namespace
+
+void MessageBoxes::setHook(Hook value) {
+    hook() = std::move(value);
+}
+
+void MessageBoxes::error(const QString& text) {
+    show({Kind::Error, QApplication::applicationName(), text});
+}
+
+void MessageBoxes::message(const QString& text) {
+    show({Kind::Message, QApplication::applicationName(), text});
+}
+
+bool MessageBoxes::confirm(const QString& text) {
+    return show({Kind::Confirm, QStringLiteral("Confirm"), text});
+}
+
+bool MessageBoxes::show(const Box& box) {
+    if (hook()) {
+        return hook()(box);
+    }
+    QMessageBox dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(box.caption);
+    dialog.setText(box.text);
+    dialog.setTextFormat(Qt::PlainText);
+    QPushButton* yes = nullptr;
+    switch (box.kind) {
+        case Kind::Error:
+        case Kind::Message: {
+            dialog.setIcon(box.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+            QPushButton* ok = dialog.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            dialog.setDefaultButton(ok);
+            dialog.setEscapeButton(ok);
+            if (box.kind == Kind::Message) {
+                // Long texts wrap at half the screen's width.
+                if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                        label->setWordWrap(true);
+                        label->setMaximumWidth(screen->geometry().width() / 2);
+                    }
+                }
+            }
+            break;
+        }
+        case Kind::Confirm: {
+            dialog.setIcon(QMessageBox::Question);
+            yes = dialog.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+            QPushButton* no = dialog.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+            dialog.setDefaultButton(yes);
+            dialog.setEscapeButton(no);
+            break;
+        }
+    }
+    centreOnScreen(dialog);
+    dialog.exec();
+    return yes != nullptr && dialog.clickedButton() == yes;
+}
+
+}  // namespace marks::gui

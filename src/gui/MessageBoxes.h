@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace marks::gui {
+
+// The program's three boxes. Tests answer them through a hook instead of a
+// real box.
+class MessageBoxes {
+  public:
+    enum class Kind { Error, Message, Confirm };
+
+    struct Box {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    // Returns true for "Yes"; its result is ignored for the one-button boxes.
+    using Hook = std::function<bool(const Box&)>;
+
+    // Caption: the application title; stop icon; one "OK" button.
+    static void error(const QString& text);
+    // Caption: the application title; no icon; one "OK" button.
+    static void message(const QString& text);
+    // Caption "Confirm"; question icon; "&Yes" (default) and "&No" (Escape, close box).
+    static bool confirm(const QString& text);
+
+    static void setHook(Hook hook);
+
+  private:
+    static bool show(const Box& box);
+};
+
+}  // namespace marks::gui

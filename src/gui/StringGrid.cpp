@@ -1,0 +1,46 @@
+#include "StringGrid.h"
+
+#include "CellEditDelegate.h"
+#include "CellGridModel.h"
+
+#include <QHeaderView>
+
+namespace marks::gui {
+
+namespace {
+constexpr int kRowHeight = 24;
+}
+
+StringGrid::StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<int> columnWidths,
+                       QWidget* parent)
+    : QTableView(parent), model_(new CellGridModel(cells, visibleRows, this)) {
+    setModel(model_);
+    setItemDelegate(new CellEditDelegate(this));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+
+    QHeaderView* heading = horizontalHeader();
+    heading->setSectionsClickable(false);
+    heading->setHighlightSections(false);
+    heading->setSectionResizeMode(QHeaderView::Interactive);
+    heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    heading->setFixedHeight(kRowHeight);
+    heading->setStretchLastSection(false);
+    int column = 0;
+    for (const int width : columnWidths) {
+        setColumnWidth(column++, width);
+    }
+}
+
+}  // namespace marks::gui

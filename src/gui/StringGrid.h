@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTableView>
+
+#include <initializer_list>
+
+#include "platform/CellGrid.h"
+
+namespace marks::gui {
+
+class CellGridModel;
+
+// A grid of cell texts with one fixed heading row (grid row 0), 24-pixel
+// rows, given column widths, range selection and in-place editing.
+class StringGrid : public QTableView {
+    Q_OBJECT
+
+  public:
+    StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<int> columnWidths,
+               QWidget* parent = nullptr);
+
+    CellGridModel* cellModel() const { return model_; }
+
+  private:
+    CellGridModel* model_;
+};
+
+}  // namespace marks::gui

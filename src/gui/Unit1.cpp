@@ -1,0 +1,141 @@
+#include "Unit1.h"
+
+#include "Cp1251Codec.h"
+#include "ErrorHandling.h"
+#include "MessageBoxes.h"
+#include "StringGrid.h"
+#include "Unit2.h"
+#include "records/DatabaseFile.h"
+#include "statistics/DistrictAverages.h"
+#include "statistics/StudentAverages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace marks::gui {
+
+namespace {
+
+constexpr int kStartWidth = 800;
+constexpr int kStartHeight = 600;
+
+}  // namespace
+
+TForm1::TForm1(TForm2& form2, QWidget* parent)
+    : QWidget(parent), form2_(form2), districtPresenter_(form2) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setGeometry(300, 154, 283, 242);
+
+    // The controls keep their places; a smaller window scrolls instead.
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(false);
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("client"));
+
+    Sg = new StringGrid(table_.grid(), StudentTable::kRows, {92, 195, 64, 64, 64, 64, 64, 62, 72},
+                        client_);
+    Sg->setObjectName(QStringLiteral("Sg"));
+    Sg->setGeometry(15, 16, 771, 403);
+
+    // Created in on-screen order, left to right.
+    Button3 = addButton("Button3", QStringLiteral("Расчитать средний бал для каждого студента"),
+                        {15, 462, 240, 40});
+    Button5 = addButton("Button5", QStringLiteral("Расчитать средний бал по каждому району"),
+                        {257, 462, 233, 40});
+    Button1 = addButton("Button1", QStringLiteral("Сохранить базу"), {523, 462, 87, 40});
+    Button2 = addButton("Button2", QStringLiteral("Загрузить базу"), {612, 462, 87, 40});
+    Button4 = addButton("Button4", QStringLiteral("Выход"), {700, 462, 87, 40});
+
+    QWidget::setTabOrder(Sg, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, Button3);
+    QWidget::setTabOrder(Button3, Button4);
+    QWidget::setTabOrder(Button4, Button5);
+
+    QRect covered;
+    for (const QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        covered |= control->geometry();
+    }
+    client_->resize(covered.right() + 1, covered.bottom() + 1);
+    scroller_->setWidget(client_);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+}
+
+TForm1::~TForm1() {
+    // The grid views the table: it must go before the table does.
+    delete scroller_;
+}
+
+QPushButton* TForm1::addButton(const char* name, const QString& caption, QRect bounds) {
+    auto* button = new QPushButton(caption, client_);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(bounds);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activatedBefore_) {
+        activatedBefore_ = true;
+        FormActivate();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroller_->setGeometry(rect());
+}
+
+void TForm1::FormActivate() {
+    ErrorHandling::run([this] { StartUp(); });
+}
+
+void TForm1::StartUp() {
+    // Width, height, left and top as the outer size and place of the window.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(kStartWidth - frame.width(), height());
+    resize(width(), kStartHeight - frame.height());
+    move(0, y());
+    move(x(), 0);
+    table_.SetHeadings();
+    Button2->click();
+}
+
+void TForm1::Button1Click() {
+    ErrorHandling::run([this] {
+        SaveBase(table_, [] {
+            return MessageBoxes::confirm(QStringLiteral("Подтверждаете сохранение базы?"));
+        });
+    });
+}
+
+void TForm1::Button2Click() {
+    ErrorHandling::run([this] { LoadBase(table_); });
+}
+
+void TForm1::Button3Click() {
+    ErrorHandling::run([this] { CalcStudentAverages(table_); });
+}
+
+void TForm1::Button4Click() {
+    QCoreApplication::exit(0);
+}
+
+void TForm1::Button5Click() {
+    ErrorHandling::run([this] {
+        CalcDistrictAverages(table_, districtSlots_, form2_.districtTable(), districtPresenter_);
+    });
+}
+
+}  // namespace marks::gui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ModalWindow.h"
+#include "statistics/DistrictTable.h"
+
+class QPushButton;
+
+namespace marks::gui {
+
+class StringGrid;
+
+// The district window: the ranked districts and the way to the map.
+class TForm2 : public ModalWindow {
+    Q_OBJECT
+
+  public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    DistrictTable& districtTable() { return table_; }
+
+    StringGrid* Sg2;
+    QPushButton* Button1;
+
+  public slots:
+    void Button1Click();
+
+  private:
+    DistrictTable table_;
+};
+
+}  // namespace marks::gui

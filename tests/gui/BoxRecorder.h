@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+
+#include "MessageBoxes.h"
+
+namespace marks::gui {
+
+// Answers the program's boxes in tests and remembers what they said.
+class BoxRecorder {
+  public:
+    explicit BoxRecorder(bool answer = true) : answer_(answer) {
+        MessageBoxes::setHook([this](const MessageBoxes::Box& box) {
+            boxes.append(box);
+            return answer_;
+        });
+    }
+    ~BoxRecorder() { MessageBoxes::setHook({}); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    void answer(bool yes) { answer_ = yes; }
+
+    QList<MessageBoxes::Box> boxes;
+
+  private:
+    bool answer_;
+};
+
+}  // namespace marks::gui

@@ -1,0 +1,271 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "BoxRecorder.h"
+#include "CellGridModel.h"
+#include "GuiTestMain.h"
+#include "GuiTestSupport.h"
+#include "StringGrid.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+using marks::gui::BoxRecorder;
+using marks::gui::MessageBoxes;
+using marks::gui::TForm1;
+using marks::gui::TForm2;
+using marks::gui::test::typeText;
+
+namespace {
+
+QString databasePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Data.fmy");
+}
+
+void writeDatabase(const QByteArray& bytes) {
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readDatabase() {
+    QFile file(databasePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Eight lines a row: town, name, six marks.
+QByteArray databaseWith(const QList<QByteArray>& lines) {
+    QByteArray bytes;
+    for (int line = 0; line < 8008; ++line) {
+        bytes += (line < lines.size() ? lines[line] : QByteArray()) + "\r\n";
+    }
+    return bytes;
+}
+
+// The next widget that Tab moves to.
+QWidget* nextTabStop(QWidget* from) {
+    for (QWidget* next = from->nextInFocusChain(); next != from; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(from->window()) &&
+            next->isEnabled()) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+void startUp(TForm1& form) {
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { QFile::remove(databasePath()); }
+
+    void layoutFollowsTheDesign() {
+        TForm2 form2;
+        TForm1 form(form2);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(form.Sg->geometry(), QRect(15, 16, 771, 403));
+        const int widths[] = {92, 195, 64, 64, 64, 64, 64, 62, 72};
+        for (int column = 0; column < 9; ++column) {
+            QCOMPARE(form.Sg->columnWidth(column), widths[column]);
+        }
+        QCOMPARE(form.Sg->model()->rowCount(), 1001);
+        QCOMPARE(form.Sg->rowHeight(0), 24);
+        struct Expected {
+            QPushButton* button;
+            const char* name;
+            QString caption;
+            QRect bounds;
+        };
+        const Expected buttons[] = {
+            {form.Button3,
+             "Button3",
+             QStringLiteral("Расчитать средний бал для каждого студента"),
+             {15, 462, 240, 40}},
+            {form.Button5,
+             "Button5",
+             QStringLiteral("Расчитать средний бал по каждому району"),
+             {257, 462, 233, 40}},
+            {form.Button1, "Button1", QStringLiteral("Сохранить базу"), {523, 462, 87, 40}},
+            {form.Button2, "Button2", QStringLiteral("Загрузить базу"), {612, 462, 87, 40}},
+            {form.Button4, "Button4", QStringLiteral("Выход"), {700, 462, 87, 40}},
+        };
+        for (const Expected& expected : buttons) {
+            QCOMPARE(expected.button->objectName(), QString::fromLatin1(expected.name));
+            QCOMPARE(expected.button->text(), expected.caption);
+            QCOMPARE(expected.button->geometry(), expected.bounds);
+            QVERIFY(!expected.button->isDefault());
+            QVERIFY(!expected.button->autoDefault());
+            // No caption is clipped.
+            QVERIFY2(expected.button->sizeHint().width() <= expected.bounds.width() + 12,
+                     qPrintable(expected.caption));
+        }
+        // Tab order: the grid, then Button1 to Button5.
+        QWidget* expectedOrder[] = {form.Sg,      form.Button1, form.Button2,
+                                    form.Button3, form.Button4, form.Button5};
+        for (int i = 0; i + 1 < 6; ++i) {
+            QCOMPARE(nextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
+        }
+    }
+
+    void startUpWithoutDatabaseShowsOneErrorAndKeepsHeadings() {
+        BoxRecorder boxes;
+        TForm2 form2;
+        TForm1 form(form2);
+        startUp(form);
+        QCOMPARE(form.frameGeometry(), QRect(0, 0, 800, 600));
+        QCOMPARE(form.studentTable().GetCell(0, 0), std::string("\xC3\xEE\xF0\xEE\xE4"));  // Город
+        QCOMPARE(form.Sg->model()->headerData(8, Qt::Horizontal).toString(),
+                 QStringLiteral("Средний Бал"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Error);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("File not found."));
+        QCOMPARE(boxes.boxes[0].caption, QCoreApplication::applicationName());
+
+        // The focus coming back does not start the program again.
+        form.move(40, 30);
+        TForm2 other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(form.pos(), QPoint(40, 30));
+    }
+
+    void startUpLoadsTheDatabase() {
+        writeDatabase(databaseWith(
+            {"\xCA\xE0\xEB\xF2\xE0\xED", "Name", "5", "4", "-", "", "3", "2", "NextTown"}));
+        BoxRecorder boxes;
+        TForm2 form2;
+        TForm1 form(form2);
+        form.studentTable().SetCell(8, 1, "4,33");
+        startUp(form);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(form.Sg->model()->data(form.Sg->model()->index(0, 0)).toString(),
+                 QStringLiteral("Калтан"));
+        QCOMPARE(form.studentTable().GetCell(7, 1), std::string("2"));
+        QCOMPARE(form.studentTable().GetCell(0, 2), std::string("NextTown"));
+        QCOMPARE(form.studentTable().GetCell(8, 1), std::string("4,33"));
+    }
+
+    void saveAsksFirst() {
+        BoxRecorder boxes(false);
+        TForm2 form2;
+        TForm1 form(form2);
+        form.studentTable().SetCell(1, 1, "x");
+        form.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Confirm);
+        QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Confirm"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Подтверждаете сохранение базы?"));
+        QVERIFY(!QFile::exists(databasePath()));
+
+        boxes.answer(true);
+        form.Button1->click();
+        const QByteArray saved = readDatabase();
+        QCOMPARE(saved.count("\r\n"), 8008);
+        QVERIFY(saved.startsWith("\r\nx\r\n"));
+    }
+
+    void typingReachesTheCellAtOnce() {
+        BoxRecorder boxes;
+        TForm2 form2;
+        TForm1 form(form2);
+        startUp(form);
+        form.Sg->setFocus();
+        form.Sg->setCurrentIndex(form.Sg->model()->index(0, 1));
+        typeText(form.Sg, QStringLiteral("Ёжиков"));
+        auto* editor = form.Sg->findChild<QLineEdit*>(QStringLiteral("InplaceEdit"));
+        QVERIFY(editor != nullptr && editor->isVisible());
+        // No Enter pressed: the cell already holds the text.
+        QCOMPARE(form.studentTable().GetCell(1, 1), std::string("\xA8\xE6\xE8\xEA\xEE\xE2"));
+
+        // A character the file cannot hold is refused, nothing is replaced.
+        typeText(editor, QStringLiteral("中"));
+        typeText(editor, QStringLiteral("ÿ"));
+        QCOMPARE(editor->text(), QStringLiteral("Ёжиков"));
+        QCOMPARE(form.studentTable().GetCell(1, 1), std::string("\xA8\xE6\xE8\xEA\xEE\xE2"));
+
+        // Typing in the middle keeps the cursor where it is.
+        editor->setCursorPosition(1);
+        QTest::keyClicks(editor, QStringLiteral("a"));
+        QCOMPARE(editor->text(), QStringLiteral("Ёaжиков"));
+        QCOMPARE(editor->cursorPosition(), 2);
+    }
+
+    void loadReplacesColumnsZeroToSevenOnly() {
+        writeDatabase(databaseWith({"A", "B", "1", "2", "3", "4", "5", "6"}));
+        BoxRecorder boxes;
+        TForm2 form2;
+        TForm1 form(form2);
+        form.studentTable().SetCell(8, 2, "avg");
+        form.studentTable().SetCell(3, 5, "edit");
+        form.Button2->click();
+        QCOMPARE(form.studentTable().GetCell(7, 1), std::string("6"));
+        QCOMPARE(form.studentTable().GetCell(3, 5), std::string());
+        QCOMPARE(form.studentTable().GetCell(8, 2), std::string("avg"));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    void exitAndCloseEndTheLoopWithCodeZeroAndSaveNothing_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Выход") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void exitAndCloseEndTheLoopWithCodeZeroAndSaveNothing() {
+        QFETCH(bool, byButton);
+        writeDatabase(databaseWith({"kept"}));
+        BoxRecorder boxes;
+        TForm2 form2;
+        TForm1 form(form2);
+        startUp(form);
+        form.studentTable().SetCell(0, 1, "edited");
+        QTimer::singleShot(0, &form, [&] {
+            if (byButton) {
+                form.Button4->click();
+            } else {
+                form.close();
+            }
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(readDatabase(), databaseWith({"kept"}));
+    }
+
+    void smallerWindowScrollsAndKeepsControls() {
+        BoxRecorder boxes;
+        TForm2 form2;
+        TForm1 form(form2);
+        startUp(form);
+        form.resize(300, 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.Sg->geometry(), QRect(15, 16, 771, 403));
+        auto* area = form.findChild<QScrollArea*>();
+        QVERIFY(area != nullptr);
+        QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    }
+};
+
+MARKS_GUI_TEST_MAIN(Form1Test)
+#include "Form1Test.moc"

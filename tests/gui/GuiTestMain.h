@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QTest>
+
+#include "Application.h"
+
+// Runs a QtTest class inside the program's own application object, so the
+// tests see the same title, fonts and error handling as the program.
+#define MARKS_GUI_TEST_MAIN(TestClass)                   \
+    int main(int argc, char* argv[]) {                   \
+        marks::gui::Application application(argc, argv); \
+        TestClass test;                                  \
+        return QTest::qExec(&test, argc, argv);          \
+    }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace marks::gui::test {
+
+// Types Unicode text the way a keyboard would: each key goes to the widget
+// that has the focus at that moment.
+inline void typeText(QWidget* first, const QString& text) {
+    for (const QChar character : text) {
+        QWidget* widget =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : first;
+        const int key = character.toUpper().unicode();
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(key), QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(key), QString(character),
+                            Qt::NoModifier);
+    }
+}
+
+}  // namespace marks::gui::test

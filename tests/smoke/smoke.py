@@ -1,0 +1,102 @@
+"""Drives the real program through the accessibility bus."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def find(node, predicate, depth=0):
+    if node is None or depth > 12:
+        return None
+    if predicate(node):
+        return node
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None and child.getRoleName() == "table cell":
+            continue
+        found = find(child, predicate, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def wait_for(what, probe, seconds=30):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        result = probe()
+        if result is not None:
+            return result
+        time.sleep(0.25)
+    fail("timed out waiting for " + what)
+
+
+def main():
+    program, database = sys.argv[1], sys.argv[2]
+    with open(database, "rb") as f:
+        original = f.read()
+    first_row = [line.decode("cp1251") for line in original.split(b"\r\n")[:8]]
+
+    # The bus must be up before the program starts, or it will not register.
+    pyatspi.Registry.getDesktop(0)
+    process = subprocess.Popen([program])
+
+    def application():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "marks":
+                return app
+        return None
+
+    app = wait_for("the program on the accessibility bus", application)
+    table = wait_for("the student grid", lambda: find(app, lambda n: n.getRoleName() == "table"))
+    grid = table.queryTable()
+
+    headings = [grid.getColumnHeader(c).name for c in range(grid.nColumns)]
+    expected_headings = ["Город", "Фамилия имя отчество", "Физика", "Матем.", "Информ.",
+                         "Химия", "Англ.", "История", "Средний Бал"]
+    if headings != expected_headings:
+        fail("headings are %r" % headings)
+
+    def loaded_row():
+        row = [grid.getAccessibleAt(0, c).name for c in range(8)]
+        return row if row == first_row else None
+
+    wait_for("the first student of the sample database", loaded_row, seconds=10)
+    if grid.nRows != 1001:
+        fail("the grid has %d student rows" % grid.nRows)
+    print("PASS: the window shows the loaded table: %s" % " | ".join(first_row[:3]))
+
+    screenshot = os.environ.get("MARKS_SMOKE_SCREENSHOT")
+    if screenshot:
+        subprocess.run(["import", "-window", "root", screenshot], check=True)
+        colours = subprocess.run(["convert", screenshot, "-format", "%k", "info:"],
+                                 check=True, capture_output=True, text=True).stdout
+        if int(colours) < 50:
+            fail("the screenshot is nearly blank")
+        print("PASS: screenshot " + screenshot)
+
+    exit_button = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Выход")
+    if exit_button is None:
+        fail("no button Выход")
+    exit_button.queryAction().doAction(0)
+    try:
+        code = process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the program did not end after Выход")
+    if code != 0:
+        fail("exit code %d" % code)
+    with open(database, "rb") as f:
+        if f.read() != original:
+            fail("the database changed")
+    print("PASS: Выход ended the program with code 0 and left the database as it was")
+
+
+if __name__ == "__main__":
+    main()
