@@ -2,6 +2,8 @@
 
 #include "ErrorHandling.h"
 #include "StringGrid.h"
+#include "Unit3.h"
+#include "map/MapView.h"
 
 #include <QPushButton>
 
@@ -33,7 +35,11 @@ TForm2::~TForm2() {
 }
 
 void TForm2::Button1Click() {
-    ErrorHandling::run([] {});
+    ErrorHandling::run([this] {
+        if (form3_ != nullptr) {
+            ShowMap(table_, form3_->mapState(), *form3_);
+        }
+    });
 }
 
 }  // namespace marks::gui

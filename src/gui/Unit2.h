@@ -8,6 +8,7 @@ class QPushButton;
 namespace marks::gui {
 
 class StringGrid;
+class TForm3;
 
 // The district window: the ranked districts and the way to the map.
 class TForm2 : public ModalWindow {
@@ -18,6 +19,8 @@ class TForm2 : public ModalWindow {
     ~TForm2() override;
 
     DistrictTable& districtTable() { return table_; }
+    // The map window that the map button shows.
+    void setMapWindow(TForm3& form3) { form3_ = &form3; }
 
     StringGrid* Sg2;
     QPushButton* Button1;
@@ -27,6 +30,7 @@ class TForm2 : public ModalWindow {
 
   private:
     DistrictTable table_;
+    TForm3* form3_ = nullptr;
 };
 
 }  // namespace marks::gui

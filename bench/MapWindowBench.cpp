@@ -1,0 +1,132 @@
+// The map window's first showing (the picture decoded, converted and laid
+// out with the markers) against the floor: the same JPEG decoded by a plain
+// libjpeg loop into a buffer made once.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "Application.h"
+#include "Unit3.h"
+#include "map/MapView.h"
+#include "platform/DecimalSeparator.h"
+
+namespace {
+
+const QByteArray& mapFile() {
+    static const QByteArray bytes = [] {
+        QFile file(QStringLiteral(":/map.jpg"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error("the map picture is missing");
+        }
+        return file.readAll();
+    }();
+    return bytes;
+}
+
+class PlainDecoder {
+  public:
+    PlainDecoder() : pixels_(768 * 472 * 3), rows_(472) {
+        for (std::size_t y = 0; y < rows_.size(); ++y) {
+            rows_[y] = pixels_.data() + y * 768 * 3;
+        }
+    }
+
+    void decode(const QByteArray& file) {
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()),
+                     static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            jpeg_read_scanlines(&info, rows_.data() + info.output_scanline,
+                                info.output_height - info.output_scanline);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(pixels_.data());
+        benchmark::ClobberMemory();
+    }
+
+  private:
+    std::vector<std::uint8_t> pixels_;
+    std::vector<JSAMPROW> rows_;
+};
+
+// A district table as the typical use leaves it: every town named once.
+marks::DistrictTable allTowns() {
+    marks::DistrictTable districts;
+    int row = marks::DistrictTable::kFirstDistrictRow;
+    for (const marks::Town& town : marks::TownTable::towns()) {
+        districts.SetCell(marks::DistrictTable::kTownColumn, row, std::string(town.key));
+        districts.SetCell(marks::DistrictTable::kAverageColumn, row, "3,7");
+        ++row;
+    }
+    return districts;
+}
+
+class NoWindow : public marks::MapWindow {
+  public:
+    void showModal() override {}
+};
+
+// Each iteration builds a fresh window (untimed: the program builds it at
+// start) and times its first showing up to the point where it waits for
+// the user; the floor runs in the same iteration so load drift cancels.
+void firstShowingOverFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    marks::DecimalSeparator::set(',');
+    const marks::DistrictTable districts = allTowns();
+    PlainDecoder plain;
+    std::chrono::duration<double> floor{};
+    std::chrono::duration<double> ours{};
+    for (auto _ : state) {
+        auto window = std::make_unique<marks::gui::TForm3>();
+        NoWindow noWindow;
+        marks::ShowMap(districts, window->mapState(), noWindow);
+
+        const auto t0 = Clock::now();
+        plain.decode(mapFile());
+        const auto t1 = Clock::now();
+        window->prepareShowing();
+        const auto t2 = Clock::now();
+
+        benchmark::DoNotOptimize(window.get());
+        window.reset();
+        floor += t1 - t0;
+        ours += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["floor_ms"] =
+        benchmark::Counter(floor.count() * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["ratio"] = ours.count() / floor.count();
+}
+BENCHMARK(firstShowingOverFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    marks::gui::Application application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#include "PictureBox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace marks::gui {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    resize(picture_.size());
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (picture_.isNull()) {
+        painter.fillRect(event->rect(), palette().window());
+        return;
+    }
+    painter.drawImage(event->rect().topLeft(), picture_, event->rect());
+}
+
+}  // namespace marks::gui
