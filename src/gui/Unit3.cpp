@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
