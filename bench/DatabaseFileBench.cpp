@@ -1,6 +1,7 @@
 // LoadBase and SaveBase of a full table, each against the plainest code that
 // moves the same bytes, timed in turns within one run so that both see the
-// same disk and cache. "ratio" is the operation's time over the baseline's.
+// same disk and cache. The operation's time is the benchmark's own; the
+// baseline's goes to the "baseline" counter.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/SystemFileOps.h"
 #include "records/DatabaseFile.h"
 
@@ -127,7 +129,6 @@ double now(Timing timing) {
 
 template <typename Operation, typename Baseline>
 void compare(benchmark::State& state, Timing timing, Operation operation, Baseline baseline) {
-    double operationTotal = 0;
     double baselineTotal = 0;
     for (auto _ : state) {
         const double start = now(timing);
@@ -136,12 +137,10 @@ void compare(benchmark::State& state, Timing timing, Operation operation, Baseli
         operation();
         const double end = now(timing);
         baselineTotal += middle - start;
-        operationTotal += end - middle;
         state.SetIterationTime(end - middle);
     }
-    state.counters["baseline_us"] =
-        benchmark::Counter(baselineTotal * 1e6 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(operationTotal / baselineTotal);
+    state.counters["baseline"] =
+        benchmark::Counter(baselineTotal, benchmark::Counter::kAvgIterations);
 }
 
 void BM_LoadBase_vs_ReadAndSplit(benchmark::State& state) {
@@ -204,3 +203,20 @@ BENCHMARK(BM_SaveBase_vs_WriteWithoutFsync)->UseManualTime()->Unit(benchmark::kM
 BENCHMARK(BM_SaveWithoutFsync_vs_WriteWithoutFsync)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace marks::bench {
+
+std::vector<RatioReporter::Pair> benchmarkRatios() {
+    const auto inTurn = [](const char* operation, const char* baseline, const char* benchmark) {
+        return RatioReporter::Pair{{operation, benchmark}, {baseline, benchmark, "baseline"}};
+    };
+    return {
+        inTurn("LoadBase", "read and split", "BM_LoadBase_vs_ReadAndSplit"),
+        inTurn("SaveBase", "write and fsync", "BM_SaveBase_vs_WriteAndFsync"),
+        inTurn("SaveBase", "write without fsync", "BM_SaveBase_vs_WriteWithoutFsync"),
+        inTurn("save without fsync", "write without fsync",
+               "BM_SaveWithoutFsync_vs_WriteWithoutFsync"),
+    };
+}
+
+}  // namespace marks::bench

@@ -12,6 +12,7 @@
 
 #include <jpeglib.h>
 
+#include "RatioReporter.h"
 #include "map/JpegImage.h"
 
 namespace {
@@ -85,7 +86,6 @@ void jpegImageOverFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     PlainDecoder plain;
     std::chrono::duration<double> floor{};
-    std::chrono::duration<double> ours{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         plain.decode(mapFile());
@@ -94,13 +94,22 @@ void jpegImageOverFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(image.pixels().data());
         const auto t2 = Clock::now();
         floor += t1 - t0;
-        ours += t2 - t1;
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
-    state.counters["floor_ms"] =
-        benchmark::Counter(floor.count() * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = ours.count() / floor.count();
+    state.counters["floor"] = benchmark::Counter(floor.count(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(jpegImageOverFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace marks::bench {
+
+std::vector<RatioReporter::Pair> benchmarkRatios() {
+    return {
+        {{"JpegImage", "jpegImage"}, {"libjpeg", "libjpegAlone"}},
+        {{"JpegImage in turn", "jpegImageOverFloor"},
+         {"libjpeg in turn", "jpegImageOverFloor", "floor"}},
+    };
+}
+
+}  // namespace marks::bench

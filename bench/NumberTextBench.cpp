@@ -5,17 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <locale.h>
-#include <unistd.h>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
@@ -122,52 +119,15 @@ void BM_StrtoldBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_StrtoldBaseline);
 
-// Shows the usual table, then each operation's time over its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        printRatio("NumberToText", "BM_NumberToText", "BM_SnprintfBaseline");
-        printRatio("TextToNumber", "BM_TextToNumber", "BM_StrtoldBaseline");
-    }
-
-  private:
-    double median(const std::string& name) {
-        std::vector<double>& times = times_[name];
-        std::sort(times.begin(), times.end());
-        return times.empty() ? 0 : times[times.size() / 2];
-    }
-
-    void printRatio(const char* label, const std::string& measured, const std::string& baseline) {
-        const double over = median(baseline);
-        if (over > 0 && median(measured) > 0) {
-            std::printf("%s / baseline: %.2fx\n", label, median(measured) / over);
-        }
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+namespace marks::bench {
+
+std::vector<RatioReporter::Pair> benchmarkRatios() {
+    return {
+        {{"NumberToText", "BM_NumberToText"}, {"snprintf", "BM_SnprintfBaseline"}},
+        {{"TextToNumber", "BM_TextToNumber"}, {"strtold", "BM_StrtoldBaseline"}},
+    };
 }
+
+}  // namespace marks::bench

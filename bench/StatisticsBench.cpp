@@ -3,15 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/Cp1251Literal.h"
 #include "platform/DecimalSeparator.h"
 #include "records/StudentTable.h"
@@ -117,51 +115,18 @@ void BM_DistrictAverages(benchmark::State& state) {
 }
 BENCHMARK(BM_DistrictAverages);
 
-// Shows the usual table, then each operation's median CPU time over the floor's; the
-// machine is shared, and CPU time is the steadier of the two.
-class FloorRatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double floor = median("BM_ReadMarkTextsFloor");
-        for (const char* name :
-             {"BM_StudentAndDistrictAverages", "BM_StudentAverages", "BM_DistrictAverages"}) {
-            const double measured = median(name);
-            if (floor > 0 && measured > 0) {
-                std::printf("%s / floor: %.2fx\n", name, measured / floor);
-            }
-        }
-    }
-
-  private:
-    double median(const std::string& name) {
-        std::vector<double>& times = times_[name];
-        std::sort(times.begin(), times.end());
-        return times.empty() ? 0 : times[times.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
-}  // namespace marks
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    marks::FloorRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+namespace bench {
+
+std::vector<RatioReporter::Pair> benchmarkRatios() {
+    const RatioReporter::Side floor{"reading the mark texts", "BM_ReadMarkTextsFloor"};
+    return {
+        {{"StudentAndDistrictAverages", "BM_StudentAndDistrictAverages"}, floor},
+        {{"StudentAverages", "BM_StudentAverages"}, floor},
+        {{"DistrictAverages", "BM_DistrictAverages"}, floor},
+    };
 }
+
+}  // namespace bench
+}  // namespace marks

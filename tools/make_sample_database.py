@@ -19,6 +19,10 @@ COLUMNS = 8  # town, full name, six marks
 TOWNS = ["Новокузнецк", "Междуреченск", "Осиники", "Прокопьевск",
          "Киселёвск", "Калтан", "Малиновка"]
 
+# Each town's usual level, so the districts differ and the map shows it.
+TOWN_LEVEL = {"Новокузнецк": 4.2, "Междуреченск": 3.6, "Осиники": 3.2, "Прокопьевск": 3.9,
+              "Киселёвск": 3.4, "Калтан": 3.8, "Малиновка": 4.5}
+
 # Surnames as (male, female).
 _SURNAMES_OV = """Иванов Петров Смирнов Кузнецов Попов Васильев Соколов Михайлов
 Новиков Фёдоров Морозов Волков Алексеев Лебедев Семёнов Егоров Павлов Козлов
@@ -76,9 +80,9 @@ def full_name(rng):
     return f"{surname} {given} {patronymic}"
 
 
-def marks(rng):
+def marks(rng, town_level):
     """Six marks from 2 to 5 around the student's own level, some of them "-"."""
-    level = rng.gauss(3.9, 0.55)
+    level = rng.gauss(town_level, 0.5)
     result = [str(min(5, max(2, round(level + rng.gauss(0, 0.6))))) for _ in range(6)]
     if rng.random() < 0.06:
         dashes = rng.sample(range(6), rng.randint(2, 4))  # never all six
@@ -98,7 +102,7 @@ def rows(rng):
             while name in names:
                 name = full_name(rng)
             names.add(name)
-            table.append([town, name] + marks(rng))
+            table.append([town, name] + marks(rng, TOWN_LEVEL[town]))
         table.append([""] * COLUMNS)
     table.extend([""] * COLUMNS for _ in range(ROWS - len(table)))
     return table

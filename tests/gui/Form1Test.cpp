@@ -22,6 +22,7 @@ using marks::gui::BoxRecorder;
 using marks::gui::MessageBoxes;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
+using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
 
 namespace {
@@ -62,9 +63,7 @@ QWidget* nextTabStop(QWidget* from) {
 }
 
 void startUp(TForm1& form) {
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showAndActivate(form));
     QCoreApplication::processEvents();
 }
 
@@ -141,9 +140,7 @@ class Form1Test : public QObject {
         // The focus coming back does not start the program again.
         form.move(40, 30);
         TForm2 other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(showAndActivate(other));
         other.hide();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));

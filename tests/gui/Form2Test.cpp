@@ -13,16 +13,17 @@
 #include "BoxRecorder.h"
 #include "GuiTestMain.h"
 #include "GuiTestSupport.h"
+#include "ScopedDecimalSeparator.h"
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/DecimalSeparator.h"
 
-using marks::DecimalSeparator;
+using marks::ScopedDecimalSeparator;
 using marks::gui::BoxRecorder;
 using marks::gui::MessageBoxes;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
+using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
 
 namespace {
@@ -51,19 +52,6 @@ void fillWorkedExample(TForm1& form) {
     table.SetCell(8, 5, "4,83");
 }
 
-class Separator {
-  public:
-    explicit Separator(char separator) : saved_(DecimalSeparator::current()) {
-        DecimalSeparator::set(separator);
-    }
-    ~Separator() { DecimalSeparator::set(saved_); }
-    Separator(const Separator&) = delete;
-    Separator& operator=(const Separator&) = delete;
-
-  private:
-    char saved_;
-};
-
 }  // namespace
 
 class Form2Test : public QObject {
@@ -86,7 +74,7 @@ class Form2Test : public QObject {
     }
 
     void districtsAreRankedIntoTheWindow() {
-        Separator comma(',');
+        const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);
@@ -130,7 +118,7 @@ class Form2Test : public QObject {
     }
 
     void centredOnceThenWhereTheUserLeftIt() {
-        Separator comma(',');
+        const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);
@@ -163,7 +151,7 @@ class Form2Test : public QObject {
     }
 
     void enterAndEscapeDoNotClose() {
-        Separator comma(',');
+        const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);
@@ -180,13 +168,11 @@ class Form2Test : public QObject {
     }
 
     void typedMarkIsUsedWithoutEnter() {
-        Separator comma(',');
+        const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showAndActivate(form));
         boxes.boxes.clear();  // the start-up load finds no file here
         form.Sg->setFocus();
         form.Sg->setCurrentIndex(form.Sg->model()->index(0, 2));
@@ -198,7 +184,7 @@ class Form2Test : public QObject {
     }
 
     void badMarkShowsTheErrorBoxAndTheProgramGoesOn() {
-        Separator comma(',');
+        const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);

@@ -19,4 +19,12 @@ inline void typeText(QWidget* first, const QString& text) {
     }
 }
 
+// Shows a window and makes it the active one, as a click on it would; false
+// when it never becomes active.
+[[nodiscard]] inline bool showAndActivate(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 }  // namespace marks::gui::test
