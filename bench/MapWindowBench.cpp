@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 
 #include "Application.h"
+#include "RatioReporter.h"
 #include "Unit3.h"
 #include "map/MapView.h"
 #include "platform/DecimalSeparator.h"
@@ -77,6 +78,17 @@ marks::DistrictTable allTowns() {
     return districts;
 }
 
+// The windows need the program's application object, made once per run.
+void application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "map_window_bench";
+    static char* argv[] = {name, nullptr};
+    static marks::gui::Application instance(argc, argv);
+}
+
 class NoWindow : public marks::MapWindow {
   public:
     void showModal() override {}
@@ -87,11 +99,11 @@ class NoWindow : public marks::MapWindow {
 // the user; the floor runs in the same iteration so load drift cancels.
 void firstShowingOverFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    application();
     marks::DecimalSeparator::set(',');
     const marks::DistrictTable districts = allTowns();
     PlainDecoder plain;
     std::chrono::duration<double> floor{};
-    std::chrono::duration<double> ours{};
     for (auto _ : state) {
         auto window = std::make_unique<marks::gui::TForm3>();
         NoWindow noWindow;
@@ -106,27 +118,21 @@ void firstShowingOverFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(window.get());
         window.reset();
         floor += t1 - t0;
-        ours += t2 - t1;
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
-    state.counters["floor_ms"] =
-        benchmark::Counter(floor.count() * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = ours.count() / floor.count();
+    state.counters["floor"] = benchmark::Counter(floor.count(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(firstShowingOverFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    marks::gui::Application application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+namespace marks::bench {
+
+std::vector<RatioReporter::Pair> benchmarkRatios() {
+    return {
+        {{"first showing", "firstShowingOverFloor"},
+         {"libjpeg in turn", "firstShowingOverFloor", "floor"}},
+    };
 }
+
+}  // namespace marks::bench

@@ -14,12 +14,11 @@
 #include "GuiTestMain.h"
 #include "MarkerShape.h"
 #include "PictureBox.h"
+#include "ScopedDecimalSeparator.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "platform/DecimalSeparator.h"
 
-using marks::DecimalSeparator;
 using marks::gui::BoxRecorder;
 using marks::gui::MarkerShape;
 using marks::gui::MessageBoxes;
@@ -53,19 +52,6 @@ QImage showMapAndGrab(TForm2& form2, TForm3& form3) {
     form2.Button1->click();
     return shot;
 }
-
-class Separator {
-  public:
-    explicit Separator(char separator) : saved_(DecimalSeparator::current()) {
-        DecimalSeparator::set(separator);
-    }
-    ~Separator() { DecimalSeparator::set(saved_); }
-    Separator(const Separator&) = delete;
-    Separator& operator=(const Separator&) = delete;
-
-  private:
-    char saved_;
-};
 
 bool isGrey(QRgb pixel) {
     return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
@@ -176,7 +162,7 @@ class Form3Test : public QObject {
 
     // The road of a typical use: marks, district averages, the map.
     void typicalUseShowsKaltanAtThreeSeven() {
-        Separator comma(',');
+        marks::ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm1 form(form2);
@@ -237,7 +223,7 @@ class Form3Test : public QObject {
 
     void emptyAndNegativeMarkersDrawNothing() {
         QFETCH(QString, average);
-        Separator comma(',');
+        marks::ScopedDecimalSeparator comma(',');
         TForm2 form2;
         TForm3 form3;
         form2.setMapWindow(form3);
@@ -254,7 +240,7 @@ class Form3Test : public QObject {
     }
 
     void labelsAreOpaqueAndValuesGrowToTheRight() {
-        Separator comma(',');
+        marks::ScopedDecimalSeparator comma(',');
         TForm2 form2;
         TForm3 form3;
         form2.setMapWindow(form3);
@@ -312,7 +298,7 @@ class Form3Test : public QObject {
     }
 
     void aBadAverageShowsTheErrorAndNoMap() {
-        Separator comma(',');
+        marks::ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
         TForm2 form2;
         TForm3 form3;

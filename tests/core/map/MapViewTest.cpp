@@ -10,10 +10,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "ScopedDecimalSeparator.h"
 #include "map/MapState.h"
 #include "map/TownTable.h"
 #include "platform/Cp1251Literal.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/EConvertError.h"
 #include "platform/EInvalidOp.h"
 #include "platform/EOverflow.h"
@@ -81,12 +81,6 @@ Position Rest(std::size_t town) {
 
 class MapViewTest : public testing::Test {
   protected:
-    void SetUp() override {
-        previousSeparator_ = DecimalSeparator::current();
-        DecimalSeparator::set(',');
-    }
-    void TearDown() override { DecimalSeparator::set(previousSeparator_); }
-
     void Row(int row, std::string_view town, std::string_view average) {
         districts.SetCell(DistrictTable::kTownColumn, row, std::string(town));
         districts.SetCell(DistrictTable::kAverageColumn, row, std::string(average));
@@ -101,12 +95,10 @@ class MapViewTest : public testing::Test {
         EXPECT_EQ(window.shown[showing][town], expected) << "town " << town;
     }
 
+    ScopedDecimalSeparator comma{','};
     DistrictTable districts;
     MapState state;
     ClosingWindow window{state};
-
-  private:
-    char previousSeparator_ = '.';
 };
 
 TEST_F(MapViewTest, StartsWithEveryTownAtItsLayoutPosition) {
