@@ -9,7 +9,7 @@
 
 namespace marks::gui {
 
-TForm2::TForm2(QWidget* parent) : ModalWindow(parent) {
+TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(form3) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
     setGeometry(178, 166, 542, 396);
@@ -35,11 +35,7 @@ TForm2::~TForm2() {
 }
 
 void TForm2::Button1Click() {
-    ErrorHandling::run([this] {
-        if (form3_ != nullptr) {
-            ShowMap(table_, form3_->mapState(), *form3_);
-        }
-    });
+    ErrorHandling::run([this] { ShowMap(table_, form3_.mapState(), form3_); });
 }
 
 }  // namespace marks::gui

@@ -15,12 +15,10 @@ class TForm2 : public ModalWindow {
     Q_OBJECT
 
   public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(TForm3& form3, QWidget* parent = nullptr);
     ~TForm2() override;
 
     DistrictTable& districtTable() { return table_; }
-    // The map window that the map button shows.
-    void setMapWindow(TForm3& form3) { form3_ = &form3; }
 
     StringGrid* Sg2;
     QPushButton* Button1;
@@ -30,7 +28,7 @@ class TForm2 : public ModalWindow {
 
   private:
     DistrictTable table_;
-    TForm3* form3_ = nullptr;
+    TForm3& form3_;
 };
 
 }  // namespace marks::gui

@@ -17,11 +17,13 @@
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 using marks::gui::BoxRecorder;
 using marks::gui::MessageBoxes;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
+using marks::gui::TForm3;
 using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
 
@@ -76,7 +78,8 @@ class Form1Test : public QObject {
     void cleanup() { QFile::remove(databasePath()); }
 
     void layoutFollowsTheDesign() {
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(form.Sg->geometry(), QRect(15, 16, 771, 403));
@@ -125,7 +128,8 @@ class Form1Test : public QObject {
 
     void startUpWithoutDatabaseShowsOneErrorAndKeepsHeadings() {
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         startUp(form);
         QCOMPARE(form.frameGeometry(), QRect(0, 0, 800, 600));
@@ -139,7 +143,7 @@ class Form1Test : public QObject {
 
         // The focus coming back does not start the program again.
         form.move(40, 30);
-        TForm2 other;
+        TForm2 other(form3);
         QVERIFY(showAndActivate(other));
         other.hide();
         form.activateWindow();
@@ -152,7 +156,8 @@ class Form1Test : public QObject {
         writeDatabase(databaseWith(
             {"\xCA\xE0\xEB\xF2\xE0\xED", "Name", "5", "4", "-", "", "3", "2", "NextTown"}));
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         form.studentTable().SetCell(8, 1, "4,33");
         startUp(form);
@@ -166,7 +171,8 @@ class Form1Test : public QObject {
 
     void saveAsksFirst() {
         BoxRecorder boxes(false);
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         form.studentTable().SetCell(1, 1, "x");
         form.Button1->click();
@@ -185,7 +191,8 @@ class Form1Test : public QObject {
 
     void typingReachesTheCellAtOnce() {
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         startUp(form);
         form.Sg->setFocus();
@@ -212,7 +219,8 @@ class Form1Test : public QObject {
     void loadReplacesColumnsZeroToSevenOnly() {
         writeDatabase(databaseWith({"A", "B", "1", "2", "3", "4", "5", "6"}));
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         form.studentTable().SetCell(8, 2, "avg");
         form.studentTable().SetCell(3, 5, "edit");
@@ -233,7 +241,8 @@ class Form1Test : public QObject {
         QFETCH(bool, byButton);
         writeDatabase(databaseWith({"kept"}));
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         startUp(form);
         form.studentTable().SetCell(0, 1, "edited");
@@ -251,7 +260,8 @@ class Form1Test : public QObject {
 
     void smallerWindowScrollsAndKeepsControls() {
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         startUp(form);
         form.resize(300, 200);

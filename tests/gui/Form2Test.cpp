@@ -17,12 +17,14 @@
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 using marks::ScopedDecimalSeparator;
 using marks::gui::BoxRecorder;
 using marks::gui::MessageBoxes;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
+using marks::gui::TForm3;
 using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
 
@@ -59,7 +61,8 @@ class Form2Test : public QObject {
 
   private slots:
     void layoutFollowsTheDesign() {
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         QCOMPARE(form2.windowTitle(), QStringLiteral("Form2"));
         QCOMPARE(form2.size(), QSize(542, 396));
         QCOMPARE(form2.Sg2->geometry(), QRect(40, 14, 457, 278));
@@ -76,7 +79,8 @@ class Form2Test : public QObject {
     void districtsAreRankedIntoTheWindow() {
         const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         fillWorkedExample(form);
         QStringList shown;
@@ -100,7 +104,8 @@ class Form2Test : public QObject {
 
     void guardShowsTheMessageAndNoWindow() {
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         bool opened = false;
         QTimer::singleShot(0, &form2, [&] {
@@ -120,7 +125,8 @@ class Form2Test : public QObject {
     void centredOnceThenWhereTheUserLeftIt() {
         const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         fillWorkedExample(form);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -153,7 +159,8 @@ class Form2Test : public QObject {
     void enterAndEscapeDoNotClose() {
         const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         fillWorkedExample(form);
         bool stillUp = false;
@@ -170,7 +177,8 @@ class Form2Test : public QObject {
     void typedMarkIsUsedWithoutEnter() {
         const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         QVERIFY(showAndActivate(form));
         boxes.boxes.clear();  // the start-up load finds no file here
@@ -186,7 +194,8 @@ class Form2Test : public QObject {
     void badMarkShowsTheErrorBoxAndTheProgramGoesOn() {
         const ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
+        TForm3 form3;
+        TForm2 form2(form3);
         TForm1 form(form2);
         form.studentTable().SetCell(2, 1, "5");
         form.studentTable().SetCell(2, 2, "4.5");

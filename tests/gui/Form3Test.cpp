@@ -138,9 +138,8 @@ class Form3Test : public QObject {
     }
 
     void firstShowingHasWhiteMarkersOnTheLayout() {
-        TForm2 form2;
         TForm3 form3;
-        form2.setMapWindow(form3);
+        TForm2 form2(form3);
         const QImage shot = showMapAndGrab(form2, form3);
         QCOMPARE(shot.size(), QSize(768, 472));
         const QList<QPoint> corners{{294, 131}, {447, 156}, {325, 181}, {232, 106},
@@ -164,10 +163,9 @@ class Form3Test : public QObject {
     void typicalUseShowsKaltanAtThreeSeven() {
         marks::ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
-        TForm1 form(form2);
         TForm3 form3;
-        form2.setMapWindow(form3);
+        TForm2 form2(form3);
+        TForm1 form(form2);
         marks::StudentTable& table = form.studentTable();
         table.SetCell(0, 1, kKaltan);
         table.SetCell(8, 1, "4,33");
@@ -224,9 +222,8 @@ class Form3Test : public QObject {
     void emptyAndNegativeMarkersDrawNothing() {
         QFETCH(QString, average);
         marks::ScopedDecimalSeparator comma(',');
-        TForm2 form2;
         TForm3 form3;
-        form2.setMapWindow(form3);
+        TForm2 form2(form3);
         form2.districtTable().SetCell(0, 1, kKaltan);
         form2.districtTable().SetCell(1, 1, average.toStdString());
         const QImage shot = showMapAndGrab(form2, form3);
@@ -241,9 +238,8 @@ class Form3Test : public QObject {
 
     void labelsAreOpaqueAndValuesGrowToTheRight() {
         marks::ScopedDecimalSeparator comma(',');
-        TForm2 form2;
         TForm3 form3;
-        form2.setMapWindow(form3);
+        TForm2 form2(form3);
         form2.districtTable().SetCell(0, 1, kMezhdurechensk);
         form2.districtTable().SetCell(1, 1, "3,700000000000000000000000000000000000000");
         const int left = form3.mej->x();
@@ -270,9 +266,8 @@ class Form3Test : public QObject {
     }
 
     void centredOnceThenWhereTheUserLeftIt() {
-        TForm2 form2;
         TForm3 form3;
-        form2.setMapWindow(form3);
+        TForm2 form2(form3);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QPoint first;
         QSize outer;
@@ -300,9 +295,8 @@ class Form3Test : public QObject {
     void aBadAverageShowsTheErrorAndNoMap() {
         marks::ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
-        TForm2 form2;
         TForm3 form3;
-        form2.setMapWindow(form3);
+        TForm2 form2(form3);
         form2.districtTable().SetCell(0, 1, kKaltan);
         form2.districtTable().SetCell(1, 1, "abc");
         bool shown = false;
