@@ -78,7 +78,9 @@ marks::DistrictTable allTowns() {
     return districts;
 }
 
-// The windows need the program's application object, made once per run.
+// The windows need the program's application object, made once per run. It
+// is left for the process's end to reclaim: destroyed from the exit handlers,
+// after Qt's thread storage is gone, it would crash.
 void application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -86,7 +88,8 @@ void application() {
     static int argc = 1;
     static char name[] = "map_window_bench";
     static char* argv[] = {name, nullptr};
-    static marks::gui::Application instance(argc, argv);
+    static const auto* instance = new marks::gui::Application(argc, argv);
+    static_cast<void>(instance);
 }
 
 class NoWindow : public marks::MapWindow {
