@@ -154,7 +154,9 @@ void BM_LoadBase_vs_ReadAndSplit(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(readAndSplit(path)); });
 }
 
-void BM_SaveBase_vs_WriteAndFsync(benchmark::State& state) {
+// The same save against a plain write of its bytes, with or without the
+// fsync that makes the write durable.
+void BM_SaveBase_vs_Write(benchmark::State& state, bool sync) {
     BenchDirectory directory;
     const marks::StudentTable table = fullTable();
     const std::string bytes = fileBytes(table);
@@ -164,20 +166,7 @@ void BM_SaveBase_vs_WriteAndFsync(benchmark::State& state) {
             marks::SaveBase(
                 table, [] { return true; }, directory / "Data.fmy");
         },
-        [&] { plainWrite(directory / "Plain.fmy", bytes, true); });
-}
-
-void BM_SaveBase_vs_WriteWithoutFsync(benchmark::State& state) {
-    BenchDirectory directory;
-    const marks::StudentTable table = fullTable();
-    const std::string bytes = fileBytes(table);
-    compare(
-        state, Timing::Wall,
-        [&] {
-            marks::SaveBase(
-                table, [] { return true; }, directory / "Data.fmy");
-        },
-        [&] { plainWrite(directory / "Plain.fmy", bytes, false); });
+        [&] { plainWrite(directory / "Plain.fmy", bytes, sync); });
 }
 
 // The layer's own cost: the save with its fsync taken out, against a plain
@@ -198,8 +187,12 @@ void BM_SaveWithoutFsync_vs_WriteWithoutFsync(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadBase_vs_ReadAndSplit)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveBase_vs_WriteAndFsync)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveBase_vs_WriteWithoutFsync)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveBase_vs_Write, AndFsync, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveBase_vs_Write, WithoutFsync, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveWithoutFsync_vs_WriteWithoutFsync)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -212,8 +205,8 @@ std::vector<RatioReporter::Pair> benchmarkRatios() {
     };
     return {
         inTurn("LoadBase", "read and split", "BM_LoadBase_vs_ReadAndSplit"),
-        inTurn("SaveBase", "write and fsync", "BM_SaveBase_vs_WriteAndFsync"),
-        inTurn("SaveBase", "write without fsync", "BM_SaveBase_vs_WriteWithoutFsync"),
+        inTurn("SaveBase", "write and fsync", "BM_SaveBase_vs_Write/AndFsync"),
+        inTurn("SaveBase", "write without fsync", "BM_SaveBase_vs_Write/WithoutFsync"),
         inTurn("save without fsync", "write without fsync",
                "BM_SaveWithoutFsync_vs_WriteWithoutFsync"),
     };

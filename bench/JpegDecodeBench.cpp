@@ -3,15 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "PlainJpegDecoder.h"
 #include "RatioReporter.h"
 #include "map/JpegImage.h"
 
@@ -30,44 +28,18 @@ const Bytes& mapFile() {
     return bytes;
 }
 
-// The floor: libjpeg's own memory source, its default error handling, every
-// row read straight into a buffer that outlives the loop.
-class PlainDecoder {
-  public:
-    PlainDecoder() : pixels_(768 * 472 * 3), rows_(472) {
-        for (std::size_t y = 0; y < rows_.size(); ++y) {
-            rows_[y] = pixels_.data() + y * 768 * 3;
-        }
-    }
-
-    void decode(const Bytes& file) {
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        while (info.output_scanline < info.output_height) {
-            jpeg_read_scanlines(&info, rows_.data() + info.output_scanline,
-                                info.output_height - info.output_scanline);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels_.data());
-        benchmark::ClobberMemory();
-    }
-
-  private:
-    Bytes pixels_;
-    std::vector<JSAMPROW> rows_;
-};
+// The floor: every row read straight into a buffer made once, outside the
+// loop.
+void decodeFloor(marks::PlainJpegDecoder& plain) {
+    plain.decode(mapFile());
+    benchmark::DoNotOptimize(plain.pixels().data());
+    benchmark::ClobberMemory();
+}
 
 void libjpegAlone(benchmark::State& state) {
-    PlainDecoder plain;
+    marks::PlainJpegDecoder plain(768, 472);
     for (auto _ : state) {
-        plain.decode(mapFile());
+        decodeFloor(plain);
     }
 }
 BENCHMARK(libjpegAlone)->Unit(benchmark::kMillisecond);
@@ -84,11 +56,11 @@ BENCHMARK(jpegImage)->Unit(benchmark::kMillisecond);
 // skewed by the load of other work on the machine drifting between runs.
 void jpegImageOverFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    PlainDecoder plain;
+    marks::PlainJpegDecoder plain(768, 472);
     std::chrono::duration<double> floor{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        plain.decode(mapFile());
+        decodeFloor(plain);
         const auto t1 = Clock::now();
         const marks::JpegImage image = marks::JpegImage::decode(mapFile());
         benchmark::DoNotOptimize(image.pixels().data());

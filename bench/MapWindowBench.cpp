@@ -7,14 +7,15 @@
 #include <QFile>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "Application.h"
+#include "PlainJpegDecoder.h"
 #include "RatioReporter.h"
 #include "Unit3.h"
 #include "map/MapView.h"
@@ -32,39 +33,6 @@ const QByteArray& mapFile() {
     }();
     return bytes;
 }
-
-class PlainDecoder {
-  public:
-    PlainDecoder() : pixels_(768 * 472 * 3), rows_(472) {
-        for (std::size_t y = 0; y < rows_.size(); ++y) {
-            rows_[y] = pixels_.data() + y * 768 * 3;
-        }
-    }
-
-    void decode(const QByteArray& file) {
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()),
-                     static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        while (info.output_scanline < info.output_height) {
-            jpeg_read_scanlines(&info, rows_.data() + info.output_scanline,
-                                info.output_height - info.output_scanline);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels_.data());
-        benchmark::ClobberMemory();
-    }
-
-  private:
-    std::vector<std::uint8_t> pixels_;
-    std::vector<JSAMPROW> rows_;
-};
 
 // A district table as the typical use leaves it: every town named once.
 marks::DistrictTable allTowns() {
@@ -105,7 +73,9 @@ void firstShowingOverFloor(benchmark::State& state) {
     application();
     marks::DecimalSeparator::set(',');
     const marks::DistrictTable districts = allTowns();
-    PlainDecoder plain;
+    const std::span picture(reinterpret_cast<const std::uint8_t*>(mapFile().constData()),
+                            static_cast<std::size_t>(mapFile().size()));
+    marks::PlainJpegDecoder plain(768, 472);
     std::chrono::duration<double> floor{};
     for (auto _ : state) {
         auto window = std::make_unique<marks::gui::TForm3>();
@@ -113,7 +83,9 @@ void firstShowingOverFloor(benchmark::State& state) {
         marks::ShowMap(districts, window->mapState(), noWindow);
 
         const auto t0 = Clock::now();
-        plain.decode(mapFile());
+        plain.decode(picture);
+        benchmark::DoNotOptimize(plain.pixels().data());
+        benchmark::ClobberMemory();
         const auto t1 = Clock::now();
         window->prepareShowing();
         const auto t2 = Clock::now();

@@ -14,6 +14,7 @@
 
 #include <jpeglib.h>
 
+#include "PlainJpegDecoder.h"
 #include "map/EJpegError.h"
 
 namespace marks {
@@ -33,29 +34,6 @@ Bytes readFile(const char* path) {
 const Bytes& mapFile() {
     static const Bytes bytes = readFile(MARKS_MAP_JPEG);
     return bytes;
-}
-
-// The straightforward libjpeg decode of the whole file, as the library's
-// examples do it, to hold the class's output against.
-Bytes referenceDecode(const Bytes& file, int& width, int& height) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    width = static_cast<int>(info.output_width);
-    height = static_cast<int>(info.output_height);
-    Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + std::size_t{info.output_scanline} * std::size_t(width) * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels;
 }
 
 // Walks the markers in front of the first scan: code and payload of each.
@@ -125,11 +103,11 @@ TEST(MapPicture, DecodesAtFullSizeToWhatLibjpegAloneGives) {
     EXPECT_EQ(image.width(), 768);
     EXPECT_EQ(image.height(), 472);
     EXPECT_EQ(image.stride(), 768 * 3);
-    int width = 0;
-    int height = 0;
-    const Bytes reference = referenceDecode(mapFile(), width, height);
-    ASSERT_EQ(width, 768);
-    ASSERT_EQ(height, 472);
+    PlainJpegDecoder plain;
+    plain.decode(mapFile());
+    ASSERT_EQ(plain.width(), 768);
+    ASSERT_EQ(plain.height(), 472);
+    const Bytes& reference = plain.pixels();
     ASSERT_EQ(image.pixels().size(), reference.size());
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), image.pixels().begin()));
 }
