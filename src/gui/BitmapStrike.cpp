@@ -15,7 +15,13 @@ namespace {
 constexpr std::uint32_t kTableVersion = 0x00020000;
 constexpr qsizetype kTableHeaderSize = 8;
 constexpr qsizetype kSizeRecordSize = 48;
-constexpr qsizetype kLineMetricsOffset = 16;  // within a size record
+// Within a size record.
+constexpr qsizetype kSubtableCount = 8;
+constexpr qsizetype kLineMetricsOffset = 16;
+constexpr qsizetype kPixelSizeX = 44;
+constexpr qsizetype kPixelSizeY = 45;
+constexpr qsizetype kBitDepth = 46;
+constexpr qsizetype kFlags = 47;
 constexpr qsizetype kLineMetricsSize = 24;
 constexpr qsizetype kWidthMax = 2;  // within the horizontal line metrics
 constexpr qsizetype kArrayEntrySize = 8;
@@ -65,14 +71,14 @@ std::vector<BitmapStrike> BitmapStrike::read(const QByteArray& eblc, const QByte
         const qsizetype record = kTableHeaderSize + index * kSizeRecordSize;
         BitmapStrike strike;
         strike.lineMetrics_ = eblc.mid(record + kLineMetricsOffset, kLineMetricsSize);
-        strike.pixelSizeX_ = be::u8(eblc, record + 44);
-        strike.pixelSize_ = be::u8(eblc, record + 45);
-        if (be::u8(eblc, record + 46) != 1) {
+        strike.pixelSizeX_ = be::u8(eblc, record + kPixelSizeX);
+        strike.pixelSize_ = be::u8(eblc, record + kPixelSizeY);
+        if (be::u8(eblc, record + kBitDepth) != 1) {
             throw FontDataError("only one-bit strikes are understood");
         }
-        strike.flags_ = be::s8(eblc, record + 47);
+        strike.flags_ = be::s8(eblc, record + kFlags);
         const qsizetype array = be::u32(eblc, record);
-        const std::uint32_t subtables = be::u32(eblc, record + 8);
+        const std::uint32_t subtables = be::u32(eblc, record + kSubtableCount);
         for (std::uint32_t entry = 0; entry < subtables; ++entry) {
             strike.ranges_.push_back(readRange(eblc, ebdt, array, entry * kArrayEntrySize));
         }

@@ -45,7 +45,6 @@ void registerStrikes(Registry& fonts) {
             }
         }
     } catch (const FontDataError&) {
-        fonts.strikes.clear();
         QFontDatabase::addApplicationFontFromData(bytes);
     }
 }
