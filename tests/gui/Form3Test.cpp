@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -124,13 +125,17 @@ class Form3Test : public QObject {
         // The value follows the caption's closing dash.
         QCOMPARE(number->pos(), QPoint(caption->geometry().right(), corner.y()));
         for (const QLabel* each : {caption, number}) {
-            QCOMPARE(each->font().pixelSize(), 16);
             QVERIFY(each->font().bold());
+            const QFontMetrics metrics(each->font());
             if (marks::gui::Fonts::haveMsSansSerif()) {
+                // Characters 16 pixels high: the 20 pixel strike.
                 QCOMPARE(each->font().family(), QStringLiteral("MS Sans Serif"));
+                QCOMPARE(QFontInfo(each->font()).pixelSize(), 20);
+                QCOMPARE(metrics.ascent(), 16);
+            } else {
+                QCOMPARE(each->font().pixelSize(), 16);
             }
             QVERIFY(each->autoFillBackground());
-            const QFontMetrics metrics(each->font());
             QCOMPARE(each->size(),
                      QSize(metrics.horizontalAdvance(each->text()), metrics.height()));
         }

@@ -1,0 +1,209 @@
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QRawFont>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "Fonts.h"
+#include "GuiTestMain.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+using marks::gui::Fonts;
+using marks::gui::TForm1;
+using marks::gui::TForm2;
+using marks::gui::TForm3;
+
+namespace {
+
+const QString kCaptions[] = {
+    QStringLiteral("Новокузнецк-"), QStringLiteral("Междуреченск-"), QStringLiteral("Осиники-"),
+    QStringLiteral("Прокопьевск-"), QStringLiteral("Киселевск-"),    QStringLiteral("Калтан-"),
+    QStringLiteral("Малиновка-"),
+};
+
+// Where there is ink, drawn in black on white at a whole pixel position.
+QImage ink(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 4 + metrics.ascent(), text);
+    painter.end();
+    return image;
+}
+
+bool dark(const QImage& image, int x, int y) {
+    return x >= 0 && x < image.width() && qGray(image.pixel(x, y)) < 128;
+}
+
+int inkCount(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += dark(image, x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class FontsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        if (!Fonts::haveMsSansSerif()) {
+            QSKIP("MS Sans Serif is not installed (fonts-wine)");
+        }
+    }
+
+    void eachHeightGetsItsStrike_data() {
+        QTest::addColumn<int>("characterHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("strike");
+        QTest::newRow("windows") << 11 << false << 13;
+        QTest::newRow("map labels") << 16 << true << 20;
+        QTest::newRow("middle strike") << 13 << false << 16;
+        QTest::newRow("middle strike, bold") << 13 << true << 16;
+        QTest::newRow("between strikes, nearest") << 15 << false << 20;
+    }
+
+    void eachHeightGetsItsStrike() {
+        QFETCH(int, characterHeight);
+        QFETCH(bool, bold);
+        QFETCH(int, strike);
+        const QFont font = Fonts::msSansSerif(characterHeight, bold);
+        const QFontInfo info(font);
+        QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(info.pixelSize(), strike);
+        QCOMPARE(info.bold(), bold);
+        QCOMPARE(info.styleName(), bold ? QStringLiteral("Bold") : QStringLiteral("Medium"));
+        const QRawFont raw = QRawFont::fromFont(font);
+        QCOMPARE(raw.familyName(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(qRound(raw.pixelSize()), strike);
+        const QFontMetrics metrics(font);
+        QCOMPARE(metrics.height(), strike);
+    }
+
+    void theWindowsUseTheirStrikes() {
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form1(form2);
+        for (const QWidget* window :
+             {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
+            const QFontInfo info(window->font());
+            QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(info.pixelSize(), 13);
+            QVERIFY(!info.bold());
+        }
+        for (const QLabel* label : {form3.Label1, form3.Label3, form3.nov, form3.mal}) {
+            const QFontInfo info(label->font());
+            QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(info.pixelSize(), 20);
+            QVERIFY(info.bold());
+        }
+    }
+
+    // Bold as bitmap fonts get it: each glyph overstruck one pixel to the
+    // right and advanced one pixel further.
+    void boldIsTheRegularStrikeOverstruck_data() {
+        QTest::addColumn<int>("characterHeight");
+        QTest::addColumn<QString>("glyph");
+        for (const int height : {11, 16}) {
+            for (const QString& glyph :
+                 {QStringLiteral("Ж"), QStringLiteral("М"), QStringLiteral("к"),
+                  QStringLiteral("-"), QStringLiteral("3")}) {
+                QTest::addRow("%d %s", height, qPrintable(glyph)) << height << glyph;
+            }
+        }
+    }
+
+    void boldIsTheRegularStrikeOverstruck() {
+        QFETCH(int, characterHeight);
+        QFETCH(QString, glyph);
+        const QFont regularFont = Fonts::msSansSerif(characterHeight, false);
+        const QFont boldFont = Fonts::msSansSerif(characterHeight, true);
+        QCOMPARE(QFontMetrics(boldFont).horizontalAdvance(glyph),
+                 QFontMetrics(regularFont).horizontalAdvance(glyph) + 1);
+        const QImage regular = ink(regularFont, glyph);
+        const QImage bold = ink(boldFont, glyph);
+        QCOMPARE(bold.size(), regular.size() + QSize(1, 0));
+        for (int y = 0; y < bold.height(); ++y) {
+            for (int x = 0; x < bold.width(); ++x) {
+                QCOMPARE(dark(bold, x, y), dark(regular, x, y) || dark(regular, x - 1, y));
+            }
+        }
+        QVERIFY(inkCount(bold) > inkCount(regular));
+    }
+
+    void boldCaptionsCarryMoreInk() {
+        for (const QString& caption : kCaptions) {
+            const int regular = inkCount(ink(Fonts::msSansSerif(16, false), caption));
+            const int bold = inkCount(ink(Fonts::msSansSerif(16, true), caption));
+            QVERIFY2(bold * 10 > regular * 14, qPrintable(caption));
+        }
+    }
+
+    void cyrillicIsInTheFont_data() {
+        QTest::addColumn<int>("characterHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("windows") << 11 << false;
+        QTest::newRow("map labels") << 16 << true;
+    }
+
+    void cyrillicIsInTheFont() {
+        QFETCH(int, characterHeight);
+        QFETCH(bool, bold);
+        const QFont font = Fonts::msSansSerif(characterHeight, bold);
+        const QFontMetrics metrics(font);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QString text = QStringLiteral("0123456789,-");
+        for (const QString& caption : kCaptions) {
+            text += caption;
+        }
+        for (const QChar character : text) {
+            QVERIFY2(metrics.inFont(character), qPrintable(QString(character)));
+            QVERIFY2(raw.supportsCharacter(character), qPrintable(QString(character)));
+        }
+        // inFont also counts the fallback families; the raw font is the
+        // strike alone, so it must know the Cyrillic itself.
+        QVERIFY(!raw.supportsCharacter(QChar(0x4E2D)));
+    }
+
+    void mapLabelsComeCloseToTheLayout_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QSize>("layout");
+        QTest::newRow("Label1") << "Label1" << QSize(115, 20);
+        QTest::newRow("Label2") << "Label2" << QSize(131, 20);
+        QTest::newRow("Label3") << "Label3" << QSize(78, 20);
+        QTest::newRow("Label4") << "Label4" << QSize(117, 20);
+        QTest::newRow("Label5") << "Label5" << QSize(96, 20);
+        QTest::newRow("Label6") << "Label6" << QSize(69, 20);
+        QTest::newRow("Label7") << "Label7" << QSize(101, 20);
+        QTest::newRow("nov") << "nov" << QSize(11, 20);
+    }
+
+    void mapLabelsComeCloseToTheLayout() {
+        QFETCH(QString, label);
+        QFETCH(QSize, layout);
+        TForm3 form3;
+        const QLabel* control = form3.findChild<QLabel*>(label);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->height(), layout.height());
+        QVERIFY2(std::abs(control->width() - layout.width()) <= 2,
+                 qPrintable(QString::number(control->width())));
+    }
+};
+
+MARKS_GUI_TEST_MAIN(FontsTest)
+#include "FontsTest.moc"
