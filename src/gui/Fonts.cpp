@@ -20,6 +20,8 @@ const QString kFontFile = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.tt
 
 struct Registry {
     bool loaded = false;
+    // Known once loaded; asking the font database lists every family.
+    bool haveMsSansSerif = false;
     // Strike pixel size by ascent; empty when the file was registered whole.
     std::map<int, int> strikes;
 };
@@ -71,12 +73,14 @@ void Fonts::load() {
     }
     fonts.loaded = true;
     registerStrikes(fonts);
+    fonts.haveMsSansSerif =
+        QFontDatabase::families().contains(kFamily) &&
+        QFontDatabase::writingSystems(kFamily).contains(QFontDatabase::Cyrillic);
 }
 
 bool Fonts::haveMsSansSerif() {
     load();
-    return QFontDatabase::families().contains(kFamily) &&
-           QFontDatabase::writingSystems(kFamily).contains(QFontDatabase::Cyrillic);
+    return registry().haveMsSansSerif;
 }
 
 QFont Fonts::msSansSerif(int characterHeight, bool bold) {

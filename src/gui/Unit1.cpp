@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "Cp1251Codec.h"
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
 #include "StringGrid.h"
