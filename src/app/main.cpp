@@ -3,14 +3,25 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+namespace {
+
+// The three windows, created in the order TForm1, TForm2, TForm3 and kept
+// until the end. Each is handed the window it opens, which is made after it:
+// the reference is only stored while the windows are made and first used in
+// an event, when all three exist; none is used while they are destroyed.
+struct Windows {
+    marks::gui::TForm1 form1{form2};
+    marks::gui::TForm2 form2{form3};
+    marks::gui::TForm3 form3;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     marks::gui::Application application(argc, argv);
-    // Created once and kept until the end; only the first is shown. Each is
-    // handed the window it opens, so the last is made first.
-    marks::gui::TForm3 form3;
-    marks::gui::TForm2 form2(form3);
-    marks::gui::TForm1 form1(form2);
-    form1.show();
-    form1.activateWindow();
+    Windows windows;
+    // Only the first is shown; the others wait to be shown modally.
+    windows.form1.show();
+    windows.form1.activateWindow();
     return marks::gui::Application::exec();
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include <limits>
+
 namespace marks::gui {
 
 QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
@@ -13,6 +15,8 @@ QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setObjectName(QStringLiteral("InplaceEdit"));
+    // A cell has no length limit; the editor's own would cut a long one.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     auto* validator = new CellTextValidator(editor);
     editor->setValidator(validator);
     connect(validator, &CellTextValidator::refused, editor, [editor](QChar character) {
@@ -39,7 +43,20 @@ void CellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     if (lineEdit != nullptr && lineEdit->text() == text) {
         return;
     }
+    if (auto* validator = editor->findChild<CellTextValidator*>()) {
+        validator->setOriginal(text);
+    }
     QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void CellEditDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Only the beginning of a long text can show in a cell, and the text
+    // layout gives up on very long ones, drawing nothing at all.
+    if (option->text.size() > kShownCharacters) {
+        option->text.truncate(kShownCharacters);
+    }
 }
 
 }  // namespace marks::gui

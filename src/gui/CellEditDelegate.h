@@ -15,6 +15,12 @@ class CellEditDelegate : public QStyledItemDelegate {
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+    // More characters than any cell is wide; the rest of a text is not drawn.
+    static constexpr qsizetype kShownCharacters = 4096;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 }  // namespace marks::gui

@@ -2,12 +2,20 @@
 
 #include <iconv.h>
 
+#include <bitset>
 #include <cerrno>
 #include <stdexcept>
 
 namespace marks::gui {
 
 namespace {
+
+// Windows-1251 leaves this one byte without a character. It stands for
+// U+0098 both ways, as the system's own converter and the web's encoding
+// standard have it, so a cell holding it shows, edits and saves it unchanged,
+// and a copy taken elsewhere still means the same byte.
+constexpr char kUnassignedByte = '\x98';
+constexpr char16_t kUnassignedCharacter = u'\u0098';
 
 // One conversion descriptor per direction, closed when done.
 class Iconv {
@@ -21,10 +29,10 @@ class Iconv {
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    // Converts all of input; false when a character has no counterpart.
+    // Converts all of input onto the end of output; false when a character
+    // has no counterpart.
     bool convert(std::string_view input, std::string& output) {
         iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        output.clear();
         char* in = const_cast<char*>(input.data());
         std::size_t inLeft = input.size();
         char buffer[4096];
@@ -58,36 +66,53 @@ Iconv& encoder() {
 
 QString Cp1251Codec::decode(std::string_view bytes) {
     std::string utf8;
-    if (!decoder().convert(bytes, utf8)) {
-        // Byte 0x98 is the one code point Windows-1251 leaves undefined; keep
-        // it visible rather than lose the rest of the text.
-        QString text;
-        for (const char byte : bytes) {
-            std::string one;
-            text += decoder().convert(std::string_view(&byte, 1), one)
-                        ? QString::fromUtf8(one.data(), static_cast<qsizetype>(one.size()))
-                        : QChar(QChar::ReplacementCharacter);
+    utf8.reserve(bytes.size());
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = bytes.find(kUnassignedByte, start);
+        // Every other byte has its character, so iconv cannot fail here.
+        decoder().convert(bytes.substr(start, end - start), utf8);
+        if (end == std::string_view::npos) {
+            break;
         }
-        return text;
+        utf8 += "\xC2\x98";  // U+0098 in UTF-8
+        start = end + 1;
     }
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::optional<std::string> Cp1251Codec::encode(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
     std::string bytes;
-    if (!encoder().convert(
-            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), bytes)) {
-        return std::nullopt;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QChar(kUnassignedCharacter), start);
+        const QByteArray utf8 = text.mid(start, end < 0 ? -1 : end - start).toUtf8();
+        if (!encoder().convert(
+                std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), bytes)) {
+            return std::nullopt;
+        }
+        if (end < 0) {
+            break;
+        }
+        bytes += kUnassignedByte;
+        start = end + 1;
     }
     return bytes;
 }
 
 bool Cp1251Codec::canEncode(QChar character) {
-    if (character.isSurrogate()) {
-        return false;
-    }
-    return encode(QString(character)).has_value();
+    // The 256 characters that the bytes decode to, worked out once: editing
+    // a long cell asks this for every character at every keystroke.
+    static const std::bitset<0x10000> encodable = [] {
+        std::bitset<0x10000> characters;
+        for (int byte = 0; byte < 256; ++byte) {
+            const char one = static_cast<char>(byte);
+            characters.set(decode(std::string_view(&one, 1)).at(0).unicode());
+        }
+        return characters;
+    }();
+    return encodable.test(character.unicode());
 }
 
 }  // namespace marks::gui

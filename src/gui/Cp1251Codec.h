@@ -9,8 +9,9 @@
 namespace marks::gui {
 
 // Converts between the core's Windows-1251 texts and the Unicode the widgets
-// show. A character that Windows-1251 cannot hold is never replaced: encode()
-// then gives nothing.
+// show. Every byte decodes to a character and back unchanged, 0x98 (left
+// unassigned by Windows-1251) to U+0098. A character that Windows-1251
+// cannot hold is never replaced: encode() then gives nothing.
 class Cp1251Codec {
   public:
     static QString decode(std::string_view bytes);

@@ -5,8 +5,11 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -15,10 +18,21 @@ namespace marks::gui {
 namespace {
 
 const QString kFamily = QStringLiteral("MS Sans Serif");
-const QString kFallbackFamily = QStringLiteral("DejaVu Sans");
-const QString kFontFile = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+const QString kBitmapFile = QStringLiteral("ms_sans_serif.ttf");
+// The scalable faces in order of preference: Tahoma, the bitmap face's own
+// scalable sibling in the Wine fonts; Liberation Sans (fonts-liberation2),
+// whose widths at these sizes come within a few pixels; DejaVu Sans, which
+// every Qt desktop has, as the last resort.
+const QString kScalableFamily = QStringLiteral("Tahoma");
+const QStringList kScalableFiles{QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")};
+const QStringList kScalableFallbacks{QStringLiteral("Liberation Sans"),
+                                     QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
+// A bitmap face drawn bold by overstriking reaches one pixel past its last
+// advance, and the platform's text extent counts that pixel.
+constexpr int kBoldOverhang = 1;
 
 struct Registry {
+    QString wineDirectory = QStringLiteral("/usr/share/wine/fonts");
     bool loaded = false;
     // Known once loaded; asking the font database lists every family.
     bool haveMsSansSerif = false;
@@ -34,7 +48,7 @@ Registry& registry() {
 // Qt registers only the first strike of a bitmap font file, and synthesises
 // bold only for outlines; the copies carry one strike each, bold drawn in.
 void registerStrikes(Registry& fonts) {
-    QFile file(kFontFile);
+    QFile file(fonts.wineDirectory + QLatin1Char('/') + kBitmapFile);
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
@@ -66,6 +80,10 @@ int strikeFor(const std::map<int, int>& strikes, int characterHeight) {
 
 }  // namespace
 
+void Fonts::setWineFontDirectory(const QString& directory) {
+    registry().wineDirectory = directory;
+}
+
 void Fonts::load() {
     Registry& fonts = registry();
     if (fonts.loaded) {
@@ -73,6 +91,12 @@ void Fonts::load() {
     }
     fonts.loaded = true;
     registerStrikes(fonts);
+    for (const QString& file : kScalableFiles) {
+        const QString path = fonts.wineDirectory + QLatin1Char('/') + file;
+        if (QFile::exists(path)) {
+            QFontDatabase::addApplicationFont(path);
+        }
+    }
     fonts.haveMsSansSerif =
         QFontDatabase::families().contains(kFamily) &&
         QFontDatabase::writingSystems(kFamily).contains(QFontDatabase::Cyrillic);
@@ -84,12 +108,40 @@ bool Fonts::haveMsSansSerif() {
 }
 
 QFont Fonts::msSansSerif(int characterHeight, bool bold) {
-    const bool bitmap = haveMsSansSerif();
-    QFont font(bitmap ? kFamily : kFallbackFamily);
-    font.setFamilies({font.family(), kFallbackFamily, QStringLiteral("Sans Serif")});
-    font.setPixelSize(bitmap ? strikeFor(registry().strikes, characterHeight) : characterHeight);
+    // The highest ratio of the screens: a window may be shown on any of them.
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    return msSansSerif(characterHeight, bold, ratio);
+}
+
+QFont Fonts::msSansSerif(int characterHeight, bool bold, qreal devicePixelRatio) {
+    // A strike fits the screen only pixel for pixel; scaled, its glyphs
+    // would stay small with gaps between them.
+    if (haveMsSansSerif() && devicePixelRatio == 1.0) {
+        QFont font(kFamily);
+        font.setFamilies({kFamily, kScalableFamily, kScalableFallbacks.front()});
+        font.setPixelSize(strikeFor(registry().strikes, characterHeight));
+        font.setBold(bold);
+        return font;
+    }
+    QFont font(kScalableFamily);
+    font.setFamilies(QStringList{kScalableFamily} + kScalableFallbacks);
+    font.setPixelSize(characterHeight);
     font.setBold(bold);
     return font;
+}
+
+bool Fonts::isBitmap(const QFont& font) {
+    return font.family() == kFamily && haveMsSansSerif();
+}
+
+int Fonts::textWidth(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(text);
+    if (font.bold() && isBitmap(font) && !text.isEmpty()) {
+        width += kBoldOverhang;
+    }
+    // A scalable glyph may reach past its advance; the text is never cut.
+    return std::max(width, metrics.boundingRect(text).right() + 1);
 }
 
 }  // namespace marks::gui

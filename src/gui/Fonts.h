@@ -1,21 +1,35 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace marks::gui {
 
-// The program's typeface, "MS Sans Serif", loaded from the Wine fonts when
-// they are installed, with a Cyrillic sans serif as the fallback.
+// The program's typeface, "MS Sans Serif". Its bitmap strikes come from the
+// Wine fonts when they are installed, and serve where a strike's pixels are
+// the screen's pixels: at a device pixel ratio of 1. Elsewhere, or without
+// them, a scalable sans serif of close metrics with Cyrillic letters takes
+// its place, drawn crisp at the scaled size.
 class Fonts {
   public:
-    // Registers the font once; call after the application exists.
+    // Where the Wine fonts are looked for; call before load(). Tests point it
+    // elsewhere to see the program without them.
+    static void setWineFontDirectory(const QString& directory);
+    // Registers the fonts once; call after the application exists.
     static void load();
     // `characterHeight` is the layout's character height (a negative font
     // height there): a bitmap strike answers it with its ascent, so 11 takes
     // the 13 pixel strike and 16 the 20 pixel one; a scalable font with its
-    // em size.
+    // em size. The first form is for the application's screens.
     static QFont msSansSerif(int characterHeight, bool bold = false);
+    static QFont msSansSerif(int characterHeight, bool bold, qreal devicePixelRatio);
     static bool haveMsSansSerif();
+    // Whether the font is a bitmap strike of "MS Sans Serif".
+    static bool isBitmap(const QFont& font);
+    // The width of a line of text as the platform measures it: the advances,
+    // and for a bitmap face made bold by overstriking, its one-pixel
+    // overhang past the last glyph. Never less than the ink of the text.
+    static int textWidth(const QFont& font, const QString& text);
 };
 
 }  // namespace marks::gui

@@ -36,9 +36,17 @@ void MarkerShape::paintEvent(QPaintEvent*) {
     const int left = (width() - diameter) / 2;
     const int top = (height() - diameter) / 2;
     QPainter painter(this);
+    painter.setBrush(fill_);
+    if (devicePixelRatioF() != 1.0) {
+        // Scaled, the outline is a smooth ring one pixel wide just inside
+        // the edge, centred on the rectangle's centre at any ratio.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.drawEllipse(QRectF(left + 0.5, top + 0.5, diameter - 1.0, diameter - 1.0));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(fill_);
     if (diameter == 1) {
         // An aliased ellipse of no extent draws nothing; the outline is one dot.
         painter.drawPoint(left, top);

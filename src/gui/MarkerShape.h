@@ -9,8 +9,9 @@
 namespace marks::gui {
 
 // A town's marker: a circle with a one-pixel black outline on the inner edge
-// of its rectangle and a solid fill, drawn without antialiasing so the fill
-// is exactly the marker colour. An empty or negative rectangle draws nothing.
+// of its rectangle and a solid fill, drawn without antialiasing on an unscaled
+// screen so the fill is exactly the marker colour, and smooth on a scaled one.
+// An empty or negative rectangle draws nothing.
 class MarkerShape : public QWidget {
     Q_OBJECT
 

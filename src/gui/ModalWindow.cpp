@@ -1,55 +1,31 @@
 #include "ModalWindow.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
+#include "OuterGeometry.h"
 
-#include <algorithm>
+#include <QKeyEvent>
 
 namespace marks::gui {
 
 ModalWindow::ModalWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      geometry_(new OuterGeometry(*this)) {
     setSizeGripEnabled(false);
 }
 
-namespace {
-
-// The frame the window manager puts round a window. Before its first showing
-// a window has none yet, so borrow it from a window that is already up: they
-// all get the same one.
-QSize frameOf(const QWidget& window) {
-    QSize frame = window.frameGeometry().size() - window.geometry().size();
-    if (frame.isEmpty()) {
-        for (const QWidget* other : QApplication::topLevelWidgets()) {
-            if (other != &window && other->isVisible() && other->isWindow()) {
-                frame = other->frameGeometry().size() - other->geometry().size();
-                break;
-            }
-        }
-    }
-    return frame;
-}
-
-}  // namespace
-
 void ModalWindow::setOuterSize(int width, int height) {
     outerSize_ = QSize(width, height);
-    const QSize frame = frameOf(*this);
-    resize(width - frame.width(), height - frame.height());
+    geometry_->setOuterSize(outerSize_);
 }
 
 void ModalWindow::showModal() {
     if (!shownBefore_) {
         shownBefore_ = true;
-        const QSize outer = outerSize_.isValid() ? outerSize_ : size() + frameOf(*this);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
+        // The frame of a window that is up stands in until this one has its own.
+        if (outerSize_.isValid()) {
+            geometry_->setOuterSize(outerSize_);
         }
+        geometry_->centre();
     }
     exec();
 }

@@ -4,10 +4,12 @@
 
 namespace marks::gui {
 
+class OuterGeometry;
+
 // A window shown modally: every other window of the program is disabled
 // until the user closes it with the close box, Alt+F4 or the system menu.
-// Enter and Escape do not close it. It is centred on the screen the first
-// time only; later showings keep where the user left it.
+// Enter and Escape do not close it. It is centred on the screen by its outer
+// size the first time only; later showings keep where the user left it.
 class ModalWindow : public QDialog {
     Q_OBJECT
 
@@ -22,6 +24,7 @@ class ModalWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    OuterGeometry* geometry_;
     QSize outerSize_;
     bool shownBefore_ = false;
 };

@@ -21,6 +21,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), palette().window());
         return;
     }
+    // On a scaled screen the picture is stretched, and smoothly, not in blocks.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(event->rect().topLeft(), picture_, event->rect());
 }
 

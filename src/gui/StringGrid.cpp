@@ -9,7 +9,9 @@ namespace marks::gui {
 
 namespace {
 constexpr int kRowHeight = 24;
-}
+// Each grid line comes on top of its cell's size, after the cell.
+constexpr int kGridLine = 1;
+}  // namespace
 
 StringGrid::StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<int> columnWidths,
                        QWidget* parent)
@@ -27,19 +29,19 @@ StringGrid::StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<i
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(kRowHeight);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(kRowHeight + kGridLine);
+    verticalHeader()->setDefaultSectionSize(kRowHeight + kGridLine);
 
     QHeaderView* heading = horizontalHeader();
     heading->setSectionsClickable(false);
     heading->setHighlightSections(false);
-    heading->setSectionResizeMode(QHeaderView::Interactive);
+    heading->setSectionResizeMode(QHeaderView::Fixed);
     heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    heading->setFixedHeight(kRowHeight);
+    heading->setFixedHeight(kRowHeight + kGridLine);
     heading->setStretchLastSection(false);
     int column = 0;
     for (const int width : columnWidths) {
-        setColumnWidth(column++, width);
+        setColumnWidth(column++, width + kGridLine);
     }
 }
 

@@ -10,8 +10,9 @@ namespace marks::gui {
 
 class CellGridModel;
 
-// A grid of cell texts with one fixed heading row (grid row 0), 24-pixel
-// rows, given column widths, range selection and in-place editing.
+// A grid of cell texts with one fixed heading row (grid row 0), rows 24
+// pixels high and columns of the given widths, each with its one-pixel grid
+// line besides, widths fixed; range selection and in-place editing.
 class StringGrid : public QTableView {
     Q_OBJECT
 

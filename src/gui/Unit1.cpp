@@ -2,6 +2,8 @@
 
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
+#include "OuterGeometry.h"
+#include "PushButton.h"
 #include "StringGrid.h"
 #include "Unit2.h"
 #include "records/DatabaseFile.h"
@@ -26,11 +28,15 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
     : QWidget(parent), form2_(form2), districtPresenter_(form2) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setGeometry(300, 154, 283, 242);
+    geometry_ = new OuterGeometry(*this);
+    move(300, 154);
+    geometry_->setOuterSize(QSize(283, 242));
 
     // The controls keep their places; a smaller window scrolls instead.
     scroller_ = new QScrollArea(this);
     scroller_->setFrameShape(QFrame::NoFrame);
+    // Scrolling only: the focus and the tab chain belong to the controls.
+    scroller_->setFocusPolicy(Qt::NoFocus);
     scroller_->setWidgetResizable(false);
     client_ = new QWidget;
     client_->setObjectName(QStringLiteral("client"));
@@ -54,6 +60,10 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
     QWidget::setTabOrder(Button2, Button3);
     QWidget::setTabOrder(Button3, Button4);
     QWidget::setTabOrder(Button4, Button5);
+    // The grid has the focus when the window first shows, on its first
+    // student cell, so typing goes straight into it.
+    Sg->setCurrentIndex(Sg->model()->index(0, 0));
+    Sg->setFocus();
 
     QRect covered;
     for (const QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -75,11 +85,9 @@ TForm1::~TForm1() {
 }
 
 QPushButton* TForm1::addButton(const char* name, const QString& caption, QRect bounds) {
-    auto* button = new QPushButton(caption, client_);
+    auto* button = new PushButton(caption, client_);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(bounds);
-    button->setAutoDefault(false);
-    button->setDefault(false);
     return button;
 }
 
@@ -101,10 +109,10 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::StartUp() {
-    // Width, height, left and top as the outer size and place of the window.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kStartWidth - frame.width(), height());
-    resize(width(), kStartHeight - frame.height());
+    // Width, height, left and top as the outer size and place of the
+    // window; a window's position is its frame's.
+    geometry_->setOuterSize(QSize(kStartWidth, frameGeometry().height()));
+    geometry_->setOuterSize(QSize(kStartWidth, kStartHeight));
     move(0, y());
     move(x(), 0);
     table_.SetHeadings();

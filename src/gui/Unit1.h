@@ -11,6 +11,7 @@ class QScrollArea;
 
 namespace marks::gui {
 
+class OuterGeometry;
 class StringGrid;
 class TForm2;
 
@@ -52,6 +53,7 @@ class TForm1 : public QWidget {
     // The districts' names and averages, kept for the whole run.
     DistrictSlots districtSlots_;
     DistrictWindowPresenter districtPresenter_;
+    OuterGeometry* geometry_;
     QScrollArea* scroller_;
     QWidget* client_;
     // Activation comes back with every return of the focus; start-up is for

@@ -1,11 +1,10 @@
 #include "Unit2.h"
 
 #include "ErrorHandling.h"
+#include "PushButton.h"
 #include "StringGrid.h"
 #include "Unit3.h"
 #include "map/MapView.h"
-
-#include <QPushButton>
 
 namespace marks::gui {
 
@@ -19,12 +18,11 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
     Sg2->setObjectName(QStringLiteral("Sg2"));
     Sg2->setGeometry(40, 14, 457, 278);
 
-    Button1 = new QPushButton(QStringLiteral("Показать карту."), this);
+    Button1 = new PushButton(QStringLiteral("Показать карту."), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(394, 310, 103, 39);
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
     QWidget::setTabOrder(Sg2, Button1);
+    Sg2->setFocus();
 
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }

@@ -43,10 +43,11 @@ const std::array<CaptionLayout, TownTable::kSize> kCaptions{{
     {u"Малиновка-", {337, 238}},
 }};
 
-// Labels size themselves to their text on one line.
+// Labels size themselves to their text on one line, as wide as the
+// platform's text extent of it.
 void fitLabel(QLabel* label) {
-    const QFontMetrics metrics(label->font());
-    label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+    label->resize(Fonts::textWidth(label->font(), label->text()),
+                  QFontMetrics(label->font()).height());
 }
 
 QString name(std::string_view ascii) {
