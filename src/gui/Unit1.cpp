@@ -7,6 +7,7 @@
 #include "StringGrid.h"
 #include "Unit2.h"
 #include "records/DatabaseFile.h"
+#include "records/DatabasePath.h"
 #include "statistics/DistrictAverages.h"
 #include "statistics/StudentAverages.h"
 
@@ -14,6 +15,8 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <filesystem>
 
 namespace marks::gui {
 
@@ -121,9 +124,20 @@ void TForm1::StartUp() {
 
 void TForm1::Button1Click() {
     ErrorHandling::run([this] {
-        SaveBase(table_, [] {
-            return MessageBoxes::confirm(QStringLiteral("Подтверждаете сохранение базы?"));
-        });
+        // The path is built once the user has said yes, so a failure to
+        // build it comes after the question, not instead of it; SaveBase
+        // takes it by reference and opens it only after the answer.
+        std::filesystem::path path;
+        SaveBase(
+            table_,
+            [&path] {
+                if (!MessageBoxes::confirm(QStringLiteral("Подтверждаете сохранение базы?"))) {
+                    return false;
+                }
+                path = DatabasePath();
+                return true;
+            },
+            path);
     });
 }
 

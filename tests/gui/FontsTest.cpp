@@ -179,30 +179,6 @@ class FontsTest : public QObject {
         // strike alone, so it must know the Cyrillic itself.
         QVERIFY(!raw.supportsCharacter(QChar(0x4E2D)));
     }
-
-    void mapLabelsComeCloseToTheLayout_data() {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QSize>("layout");
-        QTest::newRow("Label1") << "Label1" << QSize(115, 20);
-        QTest::newRow("Label2") << "Label2" << QSize(131, 20);
-        QTest::newRow("Label3") << "Label3" << QSize(78, 20);
-        QTest::newRow("Label4") << "Label4" << QSize(117, 20);
-        QTest::newRow("Label5") << "Label5" << QSize(96, 20);
-        QTest::newRow("Label6") << "Label6" << QSize(69, 20);
-        QTest::newRow("Label7") << "Label7" << QSize(101, 20);
-        QTest::newRow("nov") << "nov" << QSize(11, 20);
-    }
-
-    void mapLabelsComeCloseToTheLayout() {
-        QFETCH(QString, label);
-        QFETCH(QSize, layout);
-        TForm3 form3;
-        const QLabel* control = form3.findChild<QLabel*>(label);
-        QVERIFY(control != nullptr);
-        QCOMPARE(control->height(), layout.height());
-        QVERIFY2(std::abs(control->width() - layout.width()) <= 2,
-                 qPrintable(QString::number(control->width())));
-    }
 };
 
 MARKS_GUI_TEST_MAIN(FontsTest)

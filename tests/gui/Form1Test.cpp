@@ -2,11 +2,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -83,12 +87,23 @@ class Form1Test : public QObject {
         TForm1 form(form2);
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(form.Sg->geometry(), QRect(15, 16, 771, 403));
+        // The cells' own sizes, each grid line on top: a 92 wide column
+        // takes 93 pixels, rows stand 25 apart, the fixed row included.
         const int widths[] = {92, 195, 64, 64, 64, 64, 64, 62, 72};
+        int left = 0;
         for (int column = 0; column < 9; ++column) {
-            QCOMPARE(form.Sg->columnWidth(column), widths[column]);
+            QCOMPARE(form.Sg->columnWidth(column), widths[column] + 1);
+            QCOMPARE(form.Sg->columnViewportPosition(column), left);
+            left += widths[column] + 1;
         }
         QCOMPARE(form.Sg->model()->rowCount(), 1001);
-        QCOMPARE(form.Sg->rowHeight(0), 24);
+        QCOMPARE(form.Sg->rowHeight(0), 25);
+        QCOMPARE(form.Sg->rowViewportPosition(3), 75);
+        QCOMPARE(form.Sg->horizontalHeader()->height(), 25);
+        // Column widths are fixed: the headings cannot be dragged.
+        for (int column = 0; column < 9; ++column) {
+            QCOMPARE(form.Sg->horizontalHeader()->sectionResizeMode(column), QHeaderView::Fixed);
+        }
         struct Expected {
             QPushButton* button;
             const char* name;
@@ -256,6 +271,209 @@ class Form1Test : public QObject {
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(readDatabase(), databaseWith({"kept"}));
+    }
+
+    void theGridHasTheFocusAndTypingEditsItsFirstCell() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        QCOMPARE(QApplication::focusWidget(), form.Sg);
+        QCOMPARE(form.Sg->currentIndex(), form.Sg->model()->index(0, 0));
+        // Straight after start, with nothing clicked: the key edits row 1, column 0.
+        typeText(form.Sg, QStringLiteral("Ю"));
+        QCOMPARE(form.studentTable().GetCell(0, 1), std::string("\xDE"));
+    }
+
+    // Tab goes round the Parts' tab order, Shift+Tab back, with no other stop.
+    void tabGoesRoundTheControlsInTabOrder() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        const QList<QWidget*> order{form.Sg,      form.Button1, form.Button2,
+                                    form.Button3, form.Button4, form.Button5};
+        for (qsizetype step = 1; step <= order.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[step % order.size()]);
+        }
+        for (qsizetype step = order.size() - 1; step >= 0; --step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), order[step]);
+        }
+    }
+
+    void clicksOnTheBackgroundLeaveTheFocus() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        for (const QPoint at : {QPoint(400, 440), QPoint(5, 5), QPoint(795, 300)}) {
+            QWidget* under = form.childAt(at);
+            QVERIFY(under != nullptr);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&form, at));
+            QCOMPARE(QApplication::focusWidget(), form.Sg);
+        }
+    }
+
+    void enterAndSpacePressAFocusedButtonOnly_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+
+    void enterAndSpacePressAFocusedButtonOnly() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        QSignalSpy pressed(form.Button3, &QPushButton::clicked);
+        // On the grid the key presses no button: none is the default.
+        form.Sg->setFocus();
+        QTest::keyClick(form.Sg, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(pressed.count(), 0);
+        form.Button3->setFocus();
+        QTest::keyClick(form.Button3, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(pressed.count(), 1);
+    }
+
+    // Whatever the cell holds and however long it is, opening its editor
+    // and typing at either end changes nothing else.
+    void editingKeepsEveryByteNotTouched_data() {
+        QTest::addColumn<QByteArray>("cell");
+        QByteArray everyByte;
+        for (int byte = 0; byte < 256; ++byte) {
+            everyByte += char(byte);
+        }
+        QByteArray longCell;
+        for (int at = 0; longCell.size() < 100000; ++at) {
+            longCell += char(0x20 + at % 0xE0);
+        }
+        QTest::newRow("every byte 0x00-0xFF") << everyByte;
+        QTest::newRow("0x98, undefined in Windows-1251") << QByteArray("\x98");
+        QTest::newRow("past the editor's usual 32767") << QByteArray(32767, '\xE0');
+        QTest::newRow("100,000 characters of every byte") << longCell;
+    }
+
+    void editingKeepsEveryByteNotTouched() {
+        QFETCH(QByteArray, cell);
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        boxes.boxes.clear();  // no database here
+        const std::string original(cell.constData(), static_cast<std::size_t>(cell.size()));
+        form.studentTable().SetCell(1, 3, original);
+        QCoreApplication::processEvents();
+        form.Sg->setCurrentIndex(form.Sg->model()->index(2, 1));
+        QTest::keyClick(form.Sg, Qt::Key_F2);
+        auto* editor = form.Sg->findChild<QLineEdit*>(QStringLiteral("InplaceEdit"));
+        QVERIFY(editor != nullptr && editor->isVisible());
+        QCOMPARE(form.studentTable().GetCell(1, 3), original);
+        QTest::keyClick(editor, Qt::Key_End);
+        typeText(editor, QStringLiteral("ж"));
+        QCOMPARE(form.studentTable().GetCell(1, 3), original + "\xE6");
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClicks(editor, QStringLiteral("1"));
+        QCOMPARE(form.studentTable().GetCell(1, 3), "1" + original + "\xE6");
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QCOMPARE(form.studentTable().GetCell(1, 3), original);
+        // A new line break is still refused, as if pasted; the ones already there stay.
+        for (const QString& lineBreak :
+             {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\x1A")}) {
+            editor->insert(lineBreak);
+            QCOMPARE(form.studentTable().GetCell(1, 3), original);
+        }
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    // A long cell shows its beginning, cut at the cell's edge.
+    void longCellsShowTheirBeginning_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("20,000") << 20000;
+        QTest::newRow("100,000") << 100000;
+        QTest::newRow("1,000,000") << 1000000;
+    }
+
+    void longCellsShowTheirBeginning() {
+        QFETCH(int, length);
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        std::string text;
+        while (text.size() < static_cast<std::size_t>(length)) {
+            text += "\xC6\xE8\xEB \xE1\xFB ";
+        }
+        form.studentTable().SetCell(1, 1, text);
+        QCoreApplication::processEvents();
+        const QRect cell = form.Sg->visualRect(form.Sg->model()->index(0, 1));
+        const QImage shot = form.Sg->viewport()->grab(cell).toImage();
+        // Ink from the left edge on: the first letters are there.
+        int darkColumns = 0;
+        for (int x = 0; x < 40; ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                if (qGray(shot.pixel(x, y)) < 96) {
+                    ++darkColumns;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(darkColumns > 10, qPrintable(QString::number(darkColumns)));
+    }
+
+    // Run alone in a copy of this program, which it deletes (see below).
+    void saveWithTheProgramFileGone() {
+        if (!qEnvironmentVariableIsSet("MARKS_TEST_DELETE_PROGRAM_FILE")) {
+            QSKIP("run by pathIsBuiltAfterTheQuestion");
+        }
+        QVERIFY(QFile::remove(QCoreApplication::applicationFilePath()));
+        BoxRecorder boxes(false);
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        form.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Confirm);
+        boxes.answer(true);
+        form.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 3);
+        QCOMPARE(boxes.boxes[1].kind, MessageBoxes::Kind::Confirm);
+        QCOMPARE(boxes.boxes[2].kind, MessageBoxes::Kind::Error);
+        QCOMPARE(boxes.boxes[2].text, QStringLiteral("File not found."));
+    }
+
+    // The question comes first; a path that cannot be built fails after Yes.
+    void pathIsBuiltAfterTheQuestion() {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString copy = directory.filePath(QStringLiteral("form1_tests"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MARKS_TEST_DELETE_PROGRAM_FILE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(copy, {QStringLiteral("saveWithTheProgramFileGone")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        QVERIFY2(output.contains("PASS   : Form1Test::saveWithTheProgramFileGone()"),
+                 output.constData());
     }
 
     void smallerWindowScrollsAndKeepsControls() {

@@ -66,8 +66,10 @@ class Form2Test : public QObject {
         QCOMPARE(form2.windowTitle(), QStringLiteral("Form2"));
         QCOMPARE(form2.size(), QSize(542, 396));
         QCOMPARE(form2.Sg2->geometry(), QRect(40, 14, 457, 278));
-        QCOMPARE(form2.Sg2->columnWidth(0), 222);
-        QCOMPARE(form2.Sg2->columnWidth(1), 211);
+        // The cells' widths, each grid line on top.
+        QCOMPARE(form2.Sg2->columnWidth(0), 222 + 1);
+        QCOMPARE(form2.Sg2->columnWidth(1), 211 + 1);
+        QCOMPARE(form2.Sg2->rowHeight(0), 24 + 1);
         QCOMPARE(form2.Sg2->model()->rowCount(), 100);
         QCOMPARE(form2.Button1->objectName(), QStringLiteral("Button1"));
         QCOMPARE(form2.Button1->text(), QStringLiteral("Показать карту."));
@@ -172,6 +174,40 @@ class Form2Test : public QObject {
         });
         form.Button5->click();
         QVERIFY(stillUp);
+    }
+
+    // The grid first, Tab to the button and round again; Enter on the
+    // focused button shows the map, and the district window stays up.
+    void focusTabAndEnterOnTheButton() {
+        const ScopedDecimalSeparator comma(',');
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        fillWorkedExample(form);
+        QList<QWidget*> focus;
+        bool mapShown = false;
+        bool stillUp = false;
+        whileDistrictWindowIsUp(form2, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&form2));
+            focus << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focus << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focus << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTimer::singleShot(0, &form3, [&] {
+                mapShown = form3.isVisible();
+                form3.close();
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            stillUp = form2.isVisible();
+        });
+        form.Button5->click();
+        QCOMPARE(focus, (QList<QWidget*>{form2.Sg2, form2.Button1, form2.Sg2}));
+        QVERIFY(mapShown);
+        QVERIFY(stillUp);
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void typedMarkIsUsedWithoutEnter() {

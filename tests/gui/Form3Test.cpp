@@ -86,60 +86,62 @@ class Form3Test : public QObject {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("valueLeft");
+        // The layout's own figures: with the bitmap face they come out exactly.
         QTest::newRow("Label1") << "Label1"
                                 << "nov"
-                                << "Новокузнецк-" << QPoint(321, 121);
+                                << "Новокузнецк-" << QRect(321, 121, 115, 20) << 435;
         QTest::newRow("Label2") << "Label2"
                                 << "mej"
-                                << "Междуреченск-" << QPoint(475, 146);
+                                << "Междуреченск-" << QRect(475, 146, 131, 20) << 605;
         QTest::newRow("Label3") << "Label3"
                                 << "osi"
-                                << "Осиники-" << QPoint(353, 171);
+                                << "Осиники-" << QRect(353, 171, 78, 20) << 430;
         QTest::newRow("Label4") << "Label4"
                                 << "pro"
-                                << "Прокопьевск-" << QPoint(259, 96);
+                                << "Прокопьевск-" << QRect(259, 96, 117, 20) << 375;
         QTest::newRow("Label5") << "Label5"
                                 << "kis"
-                                << "Киселевск-" << QPoint(245, 67);
+                                << "Киселевск-" << QRect(245, 67, 96, 20) << 340;
         QTest::newRow("Label6") << "Label6"
                                 << "kal"
-                                << "Калтан-" << QPoint(346, 201);
+                                << "Калтан-" << QRect(346, 201, 69, 20) << 414;
         QTest::newRow("Label7") << "Label7"
                                 << "mal"
-                                << "Малиновка-" << QPoint(337, 238);
+                                << "Малиновка-" << QRect(337, 238, 101, 20) << 437;
     }
 
     void captionLabels() {
         QFETCH(QString, label);
         QFETCH(QString, value);
         QFETCH(QString, text);
-        QFETCH(QPoint, corner);
+        QFETCH(QRect, bounds);
+        QFETCH(int, valueLeft);
         TForm3 form3;
         const QLabel* caption = form3.findChild<QLabel*>(label);
         const QLabel* number = form3.findChild<QLabel*>(value);
         QVERIFY(caption != nullptr && number != nullptr);
         QCOMPARE(caption->text(), text);
-        QCOMPARE(caption->pos(), corner);
+        QCOMPARE(caption->pos(), bounds.topLeft());
         QCOMPARE(number->text(), QStringLiteral("0"));
         // The value follows the caption's closing dash.
-        QCOMPARE(number->pos(), QPoint(caption->geometry().right(), corner.y()));
+        QCOMPARE(number->pos(), QPoint(caption->geometry().right(), bounds.top()));
         for (const QLabel* each : {caption, number}) {
             QVERIFY(each->font().bold());
-            const QFontMetrics metrics(each->font());
-            if (marks::gui::Fonts::haveMsSansSerif()) {
-                // Characters 16 pixels high: the 20 pixel strike.
-                QCOMPARE(each->font().family(), QStringLiteral("MS Sans Serif"));
-                QCOMPARE(QFontInfo(each->font()).pixelSize(), 20);
-                QCOMPARE(metrics.ascent(), 16);
-            } else {
-                QCOMPARE(each->font().pixelSize(), 16);
-            }
             QVERIFY(each->autoFillBackground());
-            QCOMPARE(each->size(),
-                     QSize(metrics.horizontalAdvance(each->text()), metrics.height()));
         }
         QCOMPARE(number->palette().color(QPalette::WindowText), QColor(Qt::black));
+        if (!marks::gui::Fonts::haveMsSansSerif()) {
+            QSKIP("MS Sans Serif is not installed (fonts-wine): the figures are its own");
+        }
+        // Characters 16 pixels high: the 20 pixel strike, and the text
+        // extent counts the bold face's overhang pixel.
+        QCOMPARE(QFontInfo(caption->font()).family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(QFontInfo(caption->font()).pixelSize(), 20);
+        QCOMPARE(QFontMetrics(caption->font()).ascent(), 16);
+        QCOMPARE(caption->geometry(), bounds);
+        QCOMPARE(number->geometry(), QRect(valueLeft, bounds.top(), 11, 20));
     }
 
     void firstShowingHasWhiteMarkersOnTheLayout() {
