@@ -19,17 +19,17 @@ namespace {
 
 const QString kFamily = QStringLiteral("MS Sans Serif");
 const QString kBitmapFile = QStringLiteral("ms_sans_serif.ttf");
-// The scalable faces in order of preference: Tahoma, the bitmap face's own
-// scalable sibling in the Wine fonts; Liberation Sans (fonts-liberation2),
-// whose widths at these sizes come within a few pixels; DejaVu Sans, which
+// The scalable faces in order of preference: Liberation Sans
+// (fonts-liberation2), whose widths at these sizes come within a few pixels
+// of the bitmap face's and whose bold is a drawn one; DejaVu Sans, which
 // every Qt desktop has, as the last resort.
-const QString kScalableFamily = QStringLiteral("Tahoma");
-const QStringList kScalableFiles{QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")};
-const QStringList kScalableFallbacks{QStringLiteral("Liberation Sans"),
-                                     QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
+const QStringList kScalableFamilies{QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")};
 // A bitmap face drawn bold by overstriking reaches one pixel past its last
 // advance, and the platform's text extent counts that pixel.
 constexpr int kBoldOverhang = 1;
+// A size at which a face's line height is measured to a small fraction.
+constexpr int kProbeSize = 100;
 
 struct Registry {
     QString wineDirectory = QStringLiteral("/usr/share/wine/fonts");
@@ -65,6 +65,16 @@ void registerStrikes(Registry& fonts) {
     }
 }
 
+int strikeFor(const std::map<int, int>& strikes, int characterHeight);
+
+// The bitmap strikes' own heights are about five quarters of their
+// character heights (13 for 11, 20 for 16); that serves when they are missing.
+int strikeHeight(int characterHeight) {
+    const Registry& fonts = registry();
+    return fonts.strikes.empty() ? characterHeight * 5 / 4
+                                 : strikeFor(fonts.strikes, characterHeight);
+}
+
 int strikeFor(const std::map<int, int>& strikes, int characterHeight) {
     int best = characterHeight;
     int distance = -1;
@@ -91,12 +101,6 @@ void Fonts::load() {
     }
     fonts.loaded = true;
     registerStrikes(fonts);
-    for (const QString& file : kScalableFiles) {
-        const QString path = fonts.wineDirectory + QLatin1Char('/') + file;
-        if (QFile::exists(path)) {
-            QFontDatabase::addApplicationFont(path);
-        }
-    }
     fonts.haveMsSansSerif =
         QFontDatabase::families().contains(kFamily) &&
         QFontDatabase::writingSystems(kFamily).contains(QFontDatabase::Cyrillic);
@@ -118,15 +122,21 @@ QFont Fonts::msSansSerif(int characterHeight, bool bold, qreal devicePixelRatio)
     // would stay small with gaps between them.
     if (haveMsSansSerif() && devicePixelRatio == 1.0) {
         QFont font(kFamily);
-        font.setFamilies({kFamily, kScalableFamily, kScalableFallbacks.front()});
+        font.setFamilies(QStringList{kFamily} + kScalableFamilies);
         font.setPixelSize(strikeFor(registry().strikes, characterHeight));
         font.setBold(bold);
         return font;
     }
-    QFont font(kScalableFamily);
-    font.setFamilies(QStringList{kScalableFamily} + kScalableFallbacks);
-    font.setPixelSize(characterHeight);
+    QFont font(kScalableFamilies.front());
+    font.setFamilies(kScalableFamilies);
     font.setBold(bold);
+    // As tall as the strike it stands for: its line, ascent and descent, no
+    // higher than the strike's height. The bitmap face has more room above
+    // its letters than scalable ones, so its character height alone would
+    // make them smaller than at 96 dpi.
+    font.setPixelSize(kProbeSize);
+    const qreal linePerPixel = QFontMetricsF(font).height() / kProbeSize;
+    font.setPixelSize(std::max(1, static_cast<int>(strikeHeight(characterHeight) / linePerPixel)));
     return font;
 }
 

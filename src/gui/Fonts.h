@@ -20,7 +20,7 @@ class Fonts {
     // `characterHeight` is the layout's character height (a negative font
     // height there): a bitmap strike answers it with its ascent, so 11 takes
     // the 13 pixel strike and 16 the 20 pixel one; a scalable font with its
-    // em size. The first form is for the application's screens.
+    // line as tall as the strike. The first form is for the application's screens.
     static QFont msSansSerif(int characterHeight, bool bold = false);
     static QFont msSansSerif(int characterHeight, bool bold, qreal devicePixelRatio);
     static bool haveMsSansSerif();

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Usage: frames.sh PROGRAM DATABASE OUTDIR [SCALE]
+# Runs the program under Xvfb with a window manager that draws frames
+# (openbox), opens the district and map windows with the mouse as a user
+# would, and checks each window's outer geometry as the window manager
+# reports it: the client window's place and size with _NET_FRAME_EXTENTS
+# round it. At SCALE 2 every figure doubles; as the frame is then not a
+# whole number of logical pixels, each may be off by one logical pixel.
+set -euo pipefail
+program=$1
+database=$2
+outdir=$3
+scale=${4:-1}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+cp "$program" "$work/marks"
+cp "$database" "$work/Data.fmy"
+
+screen_width=$((1280 * scale))
+screen_height=$((1024 * scale))
+exec 5<> <(:)
+Xvfb -displayfd 5 -screen 0 "${screen_width}x${screen_height}x24" -dpi 96 -nolisten tcp \
+    >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display=""
+for _ in $(seq 1 100); do
+    read -r -t 0.1 display <&5 || true
+    [ -n "$display" ] && break
+done
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start"; exit 1; }
+
+cd "$work"
+QT_SCALE_FACTOR=$scale ./marks >"$work/marks.log" 2>&1 &
+marks_pid=$!
+pids+=("$marks_pid")
+
+# The client window of a top-level window by its title, once it is mapped.
+window() {
+    local id=""
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "no window $1"; cat "$work/marks.log"; exit 1; }
+    echo "$id"
+}
+
+# Outer left, top, width and height of a window, frame included, in pixels.
+outer() {
+    local id=$1 extents left right top bottom x y width height
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
+    IFS=', ' read -r left right top bottom <<<"${extents:-0, 0, 0, 0}"
+    eval "$(xwininfo -id "$id" | awk '
+        /Absolute upper-left X/ {print "x=" $4}
+        /Absolute upper-left Y/ {print "y=" $4}
+        /^ *Width:/ {print "width=" $2}
+        /^ *Height:/ {print "height=" $2}')"
+    echo "$((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))"
+}
+
+# The window manager and the program settle a window in a few steps; wait
+# until two readings a little apart agree.
+settled() {
+    local id=$1 before="" now
+    for _ in $(seq 1 50); do
+        now=$(outer "$id")
+        [ "$now" = "$before" ] && break
+        before=$now
+        sleep 0.2
+    done
+    echo "$now"
+}
+
+# Each figure scale times the logical one (see above for scales over 1).
+tolerance=$((scale == 1 ? 0 : scale))
+expect() {
+    local name=$1 actual=$2 expected=$3
+    read -r -a got <<<"$actual"
+    read -r -a want <<<"$expected"
+    for i in 0 1 2 3; do
+        local difference=$((got[i] - want[i] * scale))
+        if [ "${difference#-}" -gt "$tolerance" ]; then
+            fail "$name outer geometry is ${actual}, wanted ${expected} at scale $scale"
+            return
+        fi
+    done
+    echo "PASS: $name outer geometry $actual"
+}
+
+# A click at a point of a window's client area given in the layout's pixels.
+click() {
+    xdotool mousemove --window "$1" $(($2 * scale + scale / 2)) $(($3 * scale + scale / 2))
+    xdotool click 1
+}
+
+frame_of() {
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '
+}
+
+form1=$(window Form1)
+expect Form1 "$(settled "$form1")" "0 0 800 600"
+IFS=',' read -r fl fr ft fb <<<"$(frame_of "$form1")"
+[ $((fl + fr + ft + fb)) -gt 0 ] || fail "openbox drew no frame round Form1"
+
+# Student averages, then the district window.
+click "$form1" 135 482
+sleep 0.5
+click "$form1" 373 482
+form2=$(window Form2)
+expect Form2 "$(settled "$form2")" \
+    "$(((1280 - 542) / 2)) $(((1024 - 396) / 2)) 542 396"
+
+# The map: the picture's size with the frame round it, centred by that.
+click "$form2" 445 329
+form3=$(window Form3)
+geometry3=$(settled "$form3")
+IFS=',' read -r l r t b <<<"$(frame_of "$form3")"
+width3=$((768 + (l + r) / scale))
+height3=$((472 + (t + b) / scale))
+expect Form3 "$geometry3" \
+    "$(((1280 - width3) / 2)) $(((1024 - height3) / 2)) $width3 $height3"
+import -window root "$outdir/frames-scale$scale.png"
+
+wmctrl -c Form3
+for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+wmctrl -c Form2
+for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+expect "Form1 afterwards" "$(settled "$form1")" "0 0 800 600"
+
+# "Выход" ends the program.
+click "$form1" 743 482
+for _ in $(seq 1 100); do
+    kill -0 "$marks_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$marks_pid" 2>/dev/null; then
+    fail "the program did not end after Выход"
+else
+    wait "$marks_pid" || fail "the program ended with code $?"
+fi
+
+[ "$failures" -eq 0 ] || { cat "$work/marks.log"; exit 1; }
+echo "PASS: every window's outer geometry under openbox at scale $scale"
