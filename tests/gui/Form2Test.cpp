@@ -190,6 +190,8 @@ class Form2Test : public QObject {
         bool stillUp = false;
         whileDistrictWindowIsUp(form2, [&] {
             QVERIFY(QTest::qWaitForWindowActive(&form2));
+            // A click on the bare window leaves the focus where it was.
+            QTest::mouseClick(&form2, Qt::LeftButton, {}, QPoint(20, 330));
             focus << QApplication::focusWidget();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             focus << QApplication::focusWidget();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -195,6 +196,22 @@ class ScreenDensityTest : public QObject {
                                                             .arg(button->text())
                                                             .arg(needed)
                                                             .arg(room.width())));
+        }
+        form1.studentTable().SetHeadings();
+        form2.districtTable().SetCell(0, 0, "\xC3\xEE\xF0\xEE\xE4");  // Город
+        form2.districtTable().SetCell(1, 0,
+                                      "\xD1\xF0\xE5\xE4\xED\xE8\xE9 \xE1\xE0\xEB\xEB "
+                                      "\xEF\xEE \xF0\xE0\xE9\xEE\xED\xE0\xEC");
+        QCoreApplication::processEvents();
+        for (const marks::gui::StringGrid* grid : {form1.Sg, form2.Sg2}) {
+            const QFontMetrics metrics(grid->horizontalHeader()->font());
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                const QString heading =
+                    grid->model()->headerData(column, Qt::Horizontal).toString();
+                QVERIFY(!heading.isEmpty());
+                QVERIFY2(metrics.horizontalAdvance(heading) < grid->columnWidth(column) - 4,
+                         qPrintable(heading));
+            }
         }
         for (const QLabel* label : form3.findChildren<QLabel*>()) {
             const QRect ink = QFontMetrics(label->font()).boundingRect(label->text());
