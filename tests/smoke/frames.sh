@@ -38,7 +38,7 @@ Xvfb -displayfd 5 -screen 0 "${screen_width}x${screen_height}x24" -dpi 96 -nolis
     >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     read -r -t 0.1 display <&5 || true
     [ -n "$display" ] && break
 done
@@ -47,11 +47,18 @@ export DISPLAY=":$display"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# A loaded machine may take a while; the window manager announces itself on
+# the root window when it is ready.
+wm_ready() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
+    [[ $check == *"window id"* ]]
+}
+for _ in $(seq 1 600); do
+    wm_ready && break
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start"; exit 1; }
+wm_ready || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 cd "$work"
 QT_SCALE_FACTOR=$scale ./marks >"$work/marks.log" 2>&1 &
@@ -61,7 +68,7 @@ pids+=("$marks_pid")
 # The client window of a top-level window by its title, once it is mapped.
 window() {
     local id=""
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
         [ -n "$id" ] && break
         sleep 0.1
