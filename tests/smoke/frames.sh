@@ -61,7 +61,8 @@ done
 wm_ready || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
 
 cd "$work"
-QT_SCALE_FACTOR=$scale ./marks >"$work/marks.log" 2>&1 &
+# On a desktop's session bus, as the program normally runs.
+QT_SCALE_FACTOR=$scale dbus-run-session -- ./marks >"$work/marks.log" 2>&1 &
 marks_pid=$!
 pids+=("$marks_pid")
 
