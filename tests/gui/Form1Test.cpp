@@ -286,7 +286,7 @@ class Form1Test : public QObject {
         QCOMPARE(form.studentTable().GetCell(0, 1), std::string("\xDE"));
     }
 
-    // Tab goes round the Parts' tab order, Shift+Tab back, with no other stop.
+    // Tab goes round the layout's tab order, Shift+Tab back, with no other stop.
     void tabGoesRoundTheControlsInTabOrder() {
         BoxRecorder boxes;
         TForm3 form3;
