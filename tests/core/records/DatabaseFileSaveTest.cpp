@@ -271,6 +271,12 @@ const SaveFault kSaveFaults[] = {
     {"CloseFails", Call::CloseCreated, 1, EIO, 1117},
     {"RenameFails", Call::Rename, 1, EACCES, 5},
     {"RenameOnFullDisk", Call::Rename, 1, ENOSPC, 112},
+    {"RenameAcrossDevices", Call::Rename, 1, EXDEV, 17},
+    {"OldFileBusy", Call::OpenExisting, 1, ETXTBSY, 32},
+    {"LstatFails", Call::Lstat, 1, EIO, 1117},
+    {"FchownFails", Call::Fchown, 1, EIO, 1117},
+    {"FstatForTheOwnerFails", Call::Fstat, 2, EIO, 1117},
+    {"SecondWriteTooBig", Call::Write, 2, EFBIG, 112},
 };
 
 StudentTable bigTable() {
