@@ -9,15 +9,16 @@ main window closed) is a restart, not a failure. The same seed gives the same
 actions, so a failure can be replayed.
 """
 import os
+import platform
 import random
 import subprocess
 import sys
 import time
 
 LINES = 8008
-# The main thread of a program that waits for events sits in one of these
-# (x86_64 and aarch64 numbers): poll, ppoll, epoll_wait, epoll_pwait(2).
-WAITING_SYSCALLS = {7, 271, 232, 281, 441, 73, 22, 21}
+# The main thread of a program that waits for events sits in one of these:
+# poll, ppoll, epoll_wait, epoll_pwait, epoll_pwait2.
+WAITING_SYSCALLS = {73, 22, 441} if platform.machine() == "aarch64" else {7, 271, 232, 281, 441}
 HANG_SECONDS = 30
 BATCH = 20
 
@@ -92,6 +93,7 @@ class Monkey:
         """The main thread comes back to waiting for events within a while."""
         path = "/proc/%d/syscall" % self.process.pid
         deadline = time.time() + HANG_SECONDS
+        fields = []
         while time.time() < deadline:
             if not self.check_running():
                 return
