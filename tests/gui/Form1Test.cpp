@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <new>
 
 #include "BoxRecorder.h"
 #include "CellGridModel.h"
+#include "ErrorHandling.h"
 #include "GuiTestMain.h"
 #include "GuiTestSupport.h"
 #include "StringGrid.h"
@@ -202,6 +207,63 @@ class Form1Test : public QObject {
         const QByteArray saved = readDatabase();
         QCOMPARE(saved.count("\r\n"), 8008);
         QVERIFY(saved.startsWith("\r\nx\r\n"));
+    }
+
+    // What the file layer refuses reaches the error box in words, at once,
+    // and leaves the table alone.
+    void fileRefusalsReachTheErrorBoxInWords_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("text");
+        const QString denied = QStringLiteral("File access denied.");
+        QTest::newRow("fifo, load") << "fifo" << false << denied;
+        QTest::newRow("fifo, save") << "fifo" << true << denied;
+        QTest::newRow("directory, load") << "directory" << false << denied;
+        QTest::newRow("directory, save") << "directory" << true << denied;
+        QTest::newRow("hard link, save")
+            << "hardlink" << true
+            << QStringLiteral(
+                   "Нельзя сохранить базу: у файла есть другие имена (жёсткие ссылки), и замена "
+                   "файла отделила бы их от него. Файл не изменён; оставьте у него одно имя.");
+    }
+
+    void fileRefusalsReachTheErrorBoxInWords() {
+        QFETCH(QString, kind);
+        QFETCH(bool, save);
+        QFETCH(QString, text);
+        const QString otherName = QCoreApplication::applicationDirPath() + "/Other.fmy";
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(databasePath()).constData(), 0666), 0);
+        } else if (kind == "directory") {
+            QVERIFY(QDir().mkdir(databasePath()));
+        } else {
+            writeDatabase("old\r\n");
+            QCOMPARE(::link(QFile::encodeName(databasePath()).constData(),
+                            QFile::encodeName(otherName).constData()),
+                     0);
+        }
+        BoxRecorder boxes(true);
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        form.studentTable().SetCell(0, 1, "kept");
+        (save ? form.Button1 : form.Button2)->click();
+        QDir().rmdir(databasePath());
+        QFile::remove(otherName);
+
+        QVERIFY(!boxes.boxes.isEmpty());
+        QCOMPARE(boxes.boxes.last().kind, MessageBoxes::Kind::Error);
+        QCOMPARE(boxes.boxes.last().text, text);
+        QCOMPARE(form.studentTable().GetCell(0, 1), std::string("kept"));
+    }
+
+    // A load of a file too large for memory ends as a failed allocation.
+    void aFailedAllocationIsShownInWords() {
+        BoxRecorder boxes;
+        marks::gui::ErrorHandling::run([] { throw std::bad_alloc(); });
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Error);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Out of memory."));
     }
 
     void typingReachesTheCellAtOnce() {

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "map/EJpegError.h"
+#include "map/EJpegTooLarge.h"
 
 static_assert(JPEG_LIB_VERSION == 62, "written for libjpeg's release-6 interface");
 
@@ -68,6 +69,15 @@ void skipInput(j_decompress_ptr info, long count) {
 
 void termSource(j_decompress_ptr) {}
 
+// A progressive file may hold any number of scans, each a pass over the whole
+// picture; past the bound it is treated as corrupt.
+void countScans(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > JpegImage::kMaxScans) {
+        ERREXIT(info, JERR_BAD_SCAN_SCRIPT);
+    }
+}
+
 // One decompression, from creation to destruction. Each step that calls
 // libjpeg sets its own jump point and holds no object with a destructor, so
 // the jump skips nothing that needs cleaning up.
@@ -86,6 +96,7 @@ class Decompression {
         source_.base.resync_to_restart = jpeg_resync_to_restart;
         source_.base.term_source = termSource;
         source_.size = file.size();
+        progress_.progress_monitor = countScans;
     }
 
     // Safe whatever step failed: the zeroed struct has no memory manager
@@ -95,14 +106,24 @@ class Decompression {
     Decompression(const Decompression&) = delete;
     Decompression& operator=(const Decompression&) = delete;
 
-    // Reads the headers and starts decoding to RGB at full size.
-    bool start() noexcept {
+    // Reads the headers, which give the picture's size; nothing of the
+    // picture's own size is allocated yet.
+    bool readHeader() noexcept {
         if (setjmp(errors_.jump) != 0) {
             return false;
         }
         jpeg_create_decompress(&info_);
         info_.src = &source_.base;
+        info_.progress = &progress_;
         jpeg_read_header(&info_, TRUE);
+        return true;
+    }
+
+    // Starts decoding to RGB at full size.
+    bool start() noexcept {
+        if (setjmp(errors_.jump) != 0) {
+            return false;
+        }
         info_.out_color_space = JCS_RGB;
         info_.scale_num = 1;
         info_.scale_denom = 1;
@@ -123,6 +144,8 @@ class Decompression {
         return true;
     }
 
+    long imageWidth() const noexcept { return static_cast<long>(info_.image_width); }
+    long imageHeight() const noexcept { return static_cast<long>(info_.image_height); }
     int width() const noexcept { return static_cast<int>(info_.output_width); }
     int height() const noexcept { return static_cast<int>(info_.output_height); }
     const char* message() const noexcept { return errors_.message; }
@@ -130,6 +153,7 @@ class Decompression {
   private:
     ErrorManager errors_{};
     MemorySource source_{};
+    jpeg_progress_mgr progress_{};
     jpeg_decompress_struct info_{};
 };
 
@@ -137,6 +161,12 @@ class Decompression {
 
 JpegImage JpegImage::decode(std::span<const std::uint8_t> file) {
     Decompression jpeg(file);
+    if (!jpeg.readHeader()) {
+        throw EJpegError(jpeg.message());
+    }
+    if (jpeg.imageWidth() > kMaxSide || jpeg.imageHeight() > kMaxSide) {
+        throw EJpegTooLarge(jpeg.imageWidth(), jpeg.imageHeight(), kMaxSide);
+    }
     if (!jpeg.start()) {
         throw EJpegError(jpeg.message());
     }

@@ -18,8 +18,15 @@ class JpegImage {
         friend bool operator==(const Rgb&, const Rgb&) = default;
     };
 
+    // Neither side of a picture may be longer, nor its scans more: a map is
+    // shown whole on a screen, and these bound the memory and time a header
+    // can ask for.
+    static constexpr int kMaxSide = 4096;
+    static constexpr int kMaxScans = 100;
+
     // Decodes a complete JPEG file held in memory at full size. Throws
-    // EJpegError when the data is empty, corrupt or cut short.
+    // EJpegError when the data is empty, corrupt or cut short, and
+    // EJpegTooLarge, before taking the memory, when a side passes kMaxSide.
     static JpegImage decode(std::span<const std::uint8_t> file);
 
     int width() const noexcept { return width_; }

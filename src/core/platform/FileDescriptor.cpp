@@ -26,7 +26,13 @@ int FileDescriptor::close() noexcept {
         return 0;
     }
     const int fd = std::exchange(fd_, -1);
-    return ops_->close(fd) == 0 ? 0 : errno;
+    if (ops_->close(fd) == 0) {
+        return 0;
+    }
+    // Linux releases the descriptor even when close is interrupted, so a
+    // retry could close a descriptor another open has just been given. The
+    // data already went through write and fsync; EINTR here loses nothing.
+    return errno == EINTR ? 0 : errno;
 }
 
 }  // namespace marks

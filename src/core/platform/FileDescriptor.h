@@ -20,7 +20,8 @@ class FileDescriptor {
     bool isOpen() const noexcept { return fd_ >= 0; }
 
     // Closes now; 0 or the errno of the failed close. The descriptor is gone
-    // either way: a failed close must not be retried.
+    // either way: a failed close must not be retried, and an interrupted one
+    // counts as done.
     int close() noexcept;
 
   private:

@@ -12,6 +12,7 @@ int IoErrorCode::fromErrno(int error) noexcept {
             return kFileNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
+        case ELOOP:
             return kPathNotFound;
         case EMFILE:
         case ENFILE:
@@ -19,12 +20,44 @@ int IoErrorCode::fromErrno(int error) noexcept {
         case EACCES:
         case EPERM:
         case EROFS:
+        case EISDIR:
+        case ENXIO:
+        case ENODEV:
             return kAccessDenied;
+        case EBADF:
+            return kInvalidHandle;
+        case ENOMEM:
+            return kNotEnoughMemory;
+        case EXDEV:
+            return kNotSameDevice;
         case EWOULDBLOCK:
+        case EBUSY:
+        case ETXTBSY:
             return kSharingViolation;
+        case ENOLCK:
+            return kLockViolation;
+        case EOPNOTSUPP:
+            return kNotSupported;
+        case ESTALE:
+        case ETIMEDOUT:
+        case ECONNRESET:
+        case ENOTCONN:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+            return kNetworkError;
+        case EEXIST:
+            return kFileExists;
+        case EINVAL:
+            return kInvalidParameter;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:
             return kDiskFull;
+        case EIO:
+        case EUCLEAN:
+            return kDeviceError;
+        case EMLINK:
+            return kTooManyLinks;
         default:
             return kOtherBase + error;
     }

@@ -40,8 +40,20 @@ int SystemFileOps::fchmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
 }
 
+int SystemFileOps::fchown(int fd, uid_t owner, gid_t group) {
+    return ::fchown(fd, owner, group);
+}
+
 int SystemFileOps::stat(const char* path, struct stat* status) {
     return ::stat(path, status);
+}
+
+int SystemFileOps::lstat(const char* path, struct stat* status) {
+    return ::lstat(path, status);
+}
+
+ssize_t SystemFileOps::readlink(const char* path, char* buffer, size_t size) {
+    return ::readlink(path, buffer, size);
 }
 
 int SystemFileOps::rename(const char* from, const char* to) {

@@ -15,7 +15,10 @@ class SystemFileOps : public FileOps {
     int flock(int fd, int operation) override;
     int fstat(int fd, struct stat* status) override;
     int fchmod(int fd, mode_t mode) override;
+    int fchown(int fd, uid_t owner, gid_t group) override;
     int stat(const char* path, struct stat* status) override;
+    int lstat(const char* path, struct stat* status) override;
+    ssize_t readlink(const char* path, char* buffer, size_t size) override;
     int rename(const char* from, const char* to) override;
     int unlink(const char* path) override;
 };

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
+#include "platform/Interrupted.h"
 #include "platform/IoErrorCode.h"
 
 namespace marks {
@@ -15,22 +18,53 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1A';
 
-void appendRange(std::string& text, const char* from, const char* to) {
-    if (from != to) {
-        text.append(from, static_cast<std::size_t>(to - from));
+// A file far larger than the machine's memory would otherwise be read until
+// the system kills the program; past this it fails as a failed allocation.
+std::size_t memoryBudget() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return static_cast<std::size_t>(-1);
     }
+    return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
 }
 
 }  // namespace
 
+void TextFileReader::appendRange(std::string& text, const char* from, const char* to) {
+    if (from == to) {
+        return;
+    }
+    const auto count = static_cast<std::size_t>(to - from);
+    if (count > budget_) {
+        throw std::bad_alloc();
+    }
+    budget_ -= count;
+    text.append(from, count);
+}
+
 TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path)
-    : ops_(ops), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
-    const int fd = ops_.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    : TextFileReader(ops, path, memoryBudget()) {}
+
+TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t budget)
+    : ops_(ops), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), budget_(budget) {
+    // Without O_NONBLOCK a FIFO would hold the open until a writer came.
+    const int fd = retryInterrupted(
+        [&] { return ops_.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0); });
     if (fd < 0) {
         IoErrorCode::raiseForPath(errno, ops_, path);
     }
     file_ = FileDescriptor(ops_, fd);
-    if (ops_.flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    // Only a regular file ends: a device such as /dev/zero never would, and a
+    // FIFO or socket could block. The platform refuses them as access denied.
+    struct stat status {};
+    if (ops_.fstat(fd, &status) != 0) {
+        IoErrorCode::raise(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        IoErrorCode::raise(EACCES);
+    }
+    if (retryInterrupted([&] { return ops_.flock(fd, LOCK_SH | LOCK_NB); }) != 0) {
         IoErrorCode::raise(errno);
     }
 }
@@ -39,10 +73,8 @@ bool TextFileReader::fill() {
     if (endOfFile_) {
         return false;
     }
-    ssize_t count;
-    do {
-        count = ops_.read(file_.get(), buffer_.get(), kBufferSize);
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count =
+        retryInterrupted([&] { return ops_.read(file_.get(), buffer_.get(), kBufferSize); });
     if (count < 0) {
         IoErrorCode::raise(errno);
     }

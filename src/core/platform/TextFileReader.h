@@ -23,11 +23,16 @@ namespace marks {
 // The end of the file is no error: from there on every text is empty.
 //
 // While the reader lives it holds a shared lock on the file: others may read
-// it, and a writer that respects the lock cannot replace it.
+// it, and a writer that respects the lock cannot replace it. Only a regular
+// file is read (a link to one is followed); nothing ever waits on a FIFO.
 class TextFileReader {
   public:
-    // Throws EInOutError: 2 missing file, 3 missing directory, 32 locked, ...
+    // Throws EInOutError: 2 missing file, 3 missing directory, 5 not a
+    // regular file, 32 locked, ... Texts may take a quarter of the machine's
+    // memory together; beyond it readText throws std::bad_alloc.
     TextFileReader(FileOps& ops, const std::filesystem::path& path);
+    // The same with a budget of `budget` bytes for all texts together.
+    TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t budget);
 
     std::string readText();
     void skipLine();
@@ -40,6 +45,7 @@ class TextFileReader {
     // Refills the buffer; false at the end of the file. Throws on a read error.
     bool fill();
     bool atBufferEnd() const noexcept { return position_ == end_; }
+    void appendRange(std::string& text, const char* from, const char* to);
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
@@ -49,6 +55,7 @@ class TextFileReader {
     std::size_t position_ = 0;
     std::size_t end_ = 0;
     bool endOfFile_ = false;
+    std::size_t budget_;
 };
 
 }  // namespace marks

@@ -16,6 +16,7 @@
 
 #include "PlainJpegDecoder.h"
 #include "map/EJpegError.h"
+#include "map/EJpegTooLarge.h"
 
 namespace marks {
 namespace {
@@ -364,6 +365,68 @@ TEST(DamagedJpeg, DoesNotSpoilTheNextDecoding) {
     EXPECT_THROW(JpegImage::decode(cutTo(mapFile(), 100)), EJpegError);
     const JpegImage image = JpegImage::decode(mapFile());
     EXPECT_EQ(image.width(), 768);
+}
+
+// The size in the frame header, whatever the scan that follows holds.
+Bytes withSize(const Bytes& good, unsigned width, unsigned height) {
+    Bytes bad = good;
+    std::size_t at = 2;
+    for (const Marker& marker : headerMarkers(good)) {
+        if (marker.code == 0xC0) {
+            bad[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            bad[at + 6] = static_cast<std::uint8_t>(height);
+            bad[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            bad[at + 8] = static_cast<std::uint8_t>(width);
+        }
+        at += 4 + marker.payload.size();
+    }
+    return bad;
+}
+
+struct SizeCase {
+    const char* name;
+    unsigned width;
+    unsigned height;
+    bool refused;
+};
+
+const SizeCase kSizeCases[] = {
+    {"TheLargestWidth", 4096, 8, false},
+    {"TheLargestHeight", 8, 4096, false},
+    {"OneColumnTooWide", 4097, 8, true},
+    {"OneRowTooHigh", 8, 4097, true},
+    {"TheLargestLibjpegReads", 65500, 65500, true},
+};
+
+class PictureSize : public testing::TestWithParam<SizeCase> {};
+
+// A header of 65500 x 65500 asks for 12 GiB: were it allocated, the
+// sanitizers or the allocator would end the test rather than the refusal.
+TEST_P(PictureSize, BeyondTheBoundIsRefusedFromTheHeader) {
+    const SizeCase& size = GetParam();
+    const Bytes file = withSize(encodePattern({"small", 16, 16, 3, 1, 0}), size.width, size.height);
+    try {
+        JpegImage::decode(file);
+        FAIL() << "the scan of a 16 x 16 picture cannot fill it";
+    } catch (const EJpegTooLarge& error) {
+        EXPECT_TRUE(size.refused);
+        EXPECT_EQ(error.width(), size.width);
+        EXPECT_EQ(error.height(), size.height);
+        EXPECT_EQ(error.message(), "Picture of " + std::to_string(size.width) + " x " +
+                                       std::to_string(size.height) +
+                                       " pixels is larger than 4096 x 4096");
+    } catch (const EJpegError& error) {
+        EXPECT_FALSE(size.refused) << error.message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureSize, testing::ValuesIn(kSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureSize, TheLargestAllowedDecodesWhole) {
+    const JpegImage image = JpegImage::decode(encodePattern({"wide", 4096, 16, 3, 1, 0}));
+    EXPECT_EQ(image.width(), 4096);
+    EXPECT_EQ(image.pixels().size(), 4096u * 16u * 3u);
 }
 
 }  // namespace

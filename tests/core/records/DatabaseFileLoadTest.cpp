@@ -77,7 +77,7 @@ TEST(LoadBase, OpenFailuresKeepTheTable) {
     } faults[] = {
         {Call::OpenExisting, EMFILE, 4},
         {Call::OpenExisting, EACCES, 5},
-        {Call::OpenExisting, EIO, 1000 + EIO},
+        {Call::OpenExisting, EIO, 1117},
         {Call::Flock, EWOULDBLOCK, 32},
     };
     for (const auto& fault : faults) {
@@ -147,8 +147,8 @@ TEST_P(LoadFailure, CellsBeforeTheFailingLineKeepTheirNewTexts) {
         DatabaseFile(ops).load(table, directory / "Data.fmy");
     } catch (const EInOutError& error) {
         failed = true;
-        EXPECT_EQ(error.code(), 1000 + EIO);
-        EXPECT_EQ(error.message(), "I/O error " + std::to_string(1000 + EIO));
+        EXPECT_EQ(error.code(), 1117);
+        EXPECT_EQ(error.message(), "I/O error 1117");
     }
     EXPECT_EQ(failed, fault.failingLine <= DatabaseFile::kLines);
 

@@ -32,6 +32,9 @@ class FaultyFileOps : public SystemFileOps {
         Stat,
         Rename,
         Unlink,
+        Fchown,
+        Lstat,
+        Readlink,
     };
 
     // The nth call (counted from 1) of that kind fails with `error` and does nothing.
@@ -104,8 +107,17 @@ class FaultyFileOps : public SystemFileOps {
     int fchmod(int fd, mode_t mode) override {
         return fails(Call::Fchmod) ? -1 : SystemFileOps::fchmod(fd, mode);
     }
+    int fchown(int fd, uid_t owner, gid_t group) override {
+        return fails(Call::Fchown) ? -1 : SystemFileOps::fchown(fd, owner, group);
+    }
     int stat(const char* path, struct stat* status) override {
         return fails(Call::Stat) ? -1 : SystemFileOps::stat(path, status);
+    }
+    int lstat(const char* path, struct stat* status) override {
+        return fails(Call::Lstat) ? -1 : SystemFileOps::lstat(path, status);
+    }
+    ssize_t readlink(const char* path, char* buffer, size_t size) override {
+        return fails(Call::Readlink) ? -1 : SystemFileOps::readlink(path, buffer, size);
     }
     int rename(const char* from, const char* to) override {
         return fails(Call::Rename) ? -1 : SystemFileOps::rename(from, to);

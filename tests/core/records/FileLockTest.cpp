@@ -148,7 +148,12 @@ TEST(FileLock, SaveHoldsTheOldFileExclusivelyUntilTheRename) {
     test::writeBytes(path, "old\r\n");
     test::FaultyFileOps ops;
     int checks = 0;
+    bool renamed = false;
     ops.beforeEach([&](Call call) {
+        if (renamed) {
+            return;  // the directory's sync comes after the lock is gone
+        }
+        renamed = call == Call::Rename;
         if (call == Call::Write || call == Call::Fsync || call == Call::Rename) {
             OtherOpen other(path);
             EXPECT_FALSE(other.tryLock(LOCK_SH))

@@ -36,9 +36,10 @@ class TempDirectory {
     std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
     // The names of everything in the directory.
-    std::set<std::string> entries() const {
+    std::set<std::string> entries() const { return entriesOf(path_); }
+    static std::set<std::string> entriesOf(const std::filesystem::path& directory) {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
             names.insert(entry.path().filename().string());
         }
         return names;

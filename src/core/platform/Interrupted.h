@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cerrno>
+
+namespace marks {
+
+// Runs a system call again for as long as a signal interrupts it (-1 with
+// EINTR), as the system asks. Not for close(2): see FileDescriptor::close.
+template <typename Call>
+auto retryInterrupted(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
+}  // namespace marks

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FaultyFileOps.h"
+#include "TestFiles.h"
+#include "platform/EInOutError.h"
+#include "platform/ELinkedFile.h"
+#include "records/DatabaseFile.h"
+
+namespace marks {
+namespace {
+
+using namespace std::string_literals;
+using Call = test::FaultyFileOps::Call;
+
+const auto kYes = [] { return true; };
+
+StudentTable tableWith(const std::string& first) {
+    StudentTable table;
+    table.SetCell(0, 1, first);
+    return table;
+}
+
+std::string fileOf(const std::string& first) {
+    std::string bytes = first + "\r\n";
+    for (int line = 2; line <= DatabaseFile::kLines; ++line) {
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+struct stat lstatOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// --- Links ---------------------------------------------------------------
+
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+    const char* file;  // the regular file the save must replace, or "" for none yet
+};
+
+const LinkCase kLinkCases[] = {
+    {"RelativeIntoAnotherDirectory",
+     {{"program/Data.fmy", "../shared/marks.fmy"}},
+     "shared/marks.fmy"},
+    {"Absolute", {{"program/Data.fmy", "@/shared/marks.fmy"}}, "shared/marks.fmy"},
+    {"Chain",
+     {{"program/Data.fmy", "../links/one"}, {"links/one", "two"}, {"links/two", "../shared/m"}},
+     "shared/m"},
+    {"DanglingMakesTheFileItNames", {{"program/Data.fmy", "../shared/new.fmy"}}, ""},
+};
+
+class SaveThroughLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(SaveThroughLinks, ReplacesTheFileTheLinkNamesAndKeepsEveryLink) {
+    const LinkCase& linkCase = GetParam();
+    test::TempDirectory root;
+    for (const char* directory : {"program", "shared", "links"}) {
+        std::filesystem::create_directory(root / directory);
+    }
+    for (const auto& [name, pointsTo] : linkCase.links) {
+        const std::string target =
+            pointsTo[0] == '@' ? (root.path() / pointsTo.substr(2)).string() : pointsTo;
+        std::filesystem::create_symlink(target, root / name);
+    }
+    const std::string fileName =
+        *linkCase.file != '\0' ? std::string(linkCase.file) : "shared/new.fmy";
+    const auto file = root / fileName;
+    if (*linkCase.file != '\0') {
+        test::writeBytes(file, "old\r\n");
+        ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+    }
+
+    SaveBase(tableWith("new"), kYes, root / "program/Data.fmy");
+
+    for (const auto& [name, pointsTo] : linkCase.links) {
+        EXPECT_TRUE(std::filesystem::is_symlink(root / name)) << name;
+    }
+    EXPECT_EQ(test::readBytes(file), fileOf("new"));
+    EXPECT_TRUE(S_ISREG(lstatOf(file).st_mode));
+    if (*linkCase.file != '\0') {
+        EXPECT_EQ(test::modeOf(file), 0604u);
+    }
+    // The new file was made beside the file, and nothing else is left.
+    EXPECT_EQ(test::TempDirectory::entriesOf(root / "program"), std::set<std::string>{"Data.fmy"});
+    EXPECT_EQ(test::TempDirectory::entriesOf(file.parent_path()),
+              std::set<std::string>{file.filename().string()});
+
+    StudentTable loaded;
+    LoadBase(loaded, root / "program/Data.fmy");
+    EXPECT_EQ(loaded.GetCell(0, 1), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveThroughLinks, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveThroughLinks, ALoopIsAnInvalidFilename) {
+    test::TempDirectory directory;
+    std::filesystem::create_symlink("Other.fmy", directory / "Data.fmy");
+    std::filesystem::create_symlink("Data.fmy", directory / "Other.fmy");
+    try {
+        SaveBase(StudentTable(), kYes, directory / "Data.fmy");
+        FAIL() << "saved";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.code(), 3);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(directory / "Data.fmy"));
+    EXPECT_EQ(directory.entries(), (std::set<std::string>{"Data.fmy", "Other.fmy"}));
+}
+
+TEST(SaveWithHardLinks, IsRefusedInWordsAndTouchesNothing) {
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    std::filesystem::create_hard_link(path, directory / "Copy.fmy");
+    const ino_t inode = lstatOf(path).st_ino;
+
+    EXPECT_THROW(SaveBase(tableWith("new"), kYes, path), ELinkedFile);
+
+    EXPECT_EQ(lstatOf(path).st_ino, inode);
+    EXPECT_EQ(lstatOf(directory / "Copy.fmy").st_ino, inode);
+    EXPECT_EQ(test::readBytes(path), "old\r\n");
+    EXPECT_EQ(directory.entries(), (std::set<std::string>{"Copy.fmy", "Data.fmy"}));
+    // Loading such a file is fine; once it has one name again it saves.
+    StudentTable loaded;
+    LoadBase(loaded, path);
+    EXPECT_EQ(loaded.GetCell(0, 1), "old");
+    std::filesystem::remove(directory / "Copy.fmy");
+    SaveBase(tableWith("new"), kYes, path);
+    EXPECT_EQ(test::readBytes(path), fileOf("new"));
+}
+
+// --- Owner, group and mode -------------------------------------------------
+
+TEST(SaveKeeps, OwnerGroupAndModeOfAnotherUsersFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may save a file as another user";
+    }
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65533), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0620), 0);
+
+    SaveBase(tableWith("new"), kYes, path);
+
+    const struct stat after = lstatOf(path);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65533u);
+    EXPECT_EQ(after.st_mode & 07777, 0620u);
+    EXPECT_EQ(test::readBytes(path), fileOf("new"));
+}
+
+TEST(SaveKeeps, TheModeWhenTheOwnerMayNotBeGivenAway) {
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    test::FaultyFileOps ops;
+    ops.failOn(Call::Fchown, 1, EPERM);
+    DatabaseFile(ops).save(tableWith("new"), kYes, path);
+    EXPECT_EQ(test::modeOf(path), 0640u);
+    EXPECT_EQ(test::readBytes(path), fileOf("new"));
+}
+
+// --- Litter ----------------------------------------------------------------
+
+TEST(SaveLitter, TemporaryFilesOfKilledSavesGoAndNothingElse) {
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    const std::set<std::string> others{"Data.fmy.0123abcd.tmp.keep",
+                                       "Data.fmy.0123ABCD.tmp",
+                                       "Data.fmy.0123abc.tmp",
+                                       "Data.fmy.0123abcdx.tmp",
+                                       "Other.fmy.0123abcd.tmp",
+                                       "Data.fmy.0123abcg.tmp",
+                                       "Data.fmy.tmp"};
+    for (const std::string& name : others) {
+        test::writeBytes(directory / name, "keep");
+    }
+    test::writeBytes(directory / "Data.fmy.0123abcd.tmp", "litter");
+    test::writeBytes(directory / "Data.fmy.ffffffff.tmp", "litter");
+    std::filesystem::create_directory(directory / "Data.fmy.00000000.tmp");  // not ours to remove
+
+    SaveBase(tableWith("new"), kYes, path);
+
+    std::set<std::string> expected = others;
+    expected.insert("Data.fmy");
+    expected.insert("Data.fmy.00000000.tmp");
+    EXPECT_EQ(directory.entries(), expected);
+}
+
+TEST(SaveLitter, StaysWhenTheSaveCannotLock) {
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    test::writeBytes(directory / "Data.fmy.0123abcd.tmp", "maybe another save's");
+    test::FaultyFileOps ops;
+    ops.failOn(Call::Flock, 1, EWOULDBLOCK);
+    EXPECT_THROW(DatabaseFile(ops).save(tableWith("new"), kYes, path), EInOutError);
+    EXPECT_EQ(directory.entries(), (std::set<std::string>{"Data.fmy", "Data.fmy.0123abcd.tmp"}));
+}
+
+// --- Durability and interrupted calls -------------------------------------
+
+TEST(SaveDurability, TheDirectoryIsSyncedAfterTheRename) {
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    test::FaultyFileOps ops;
+    std::vector<Call> calls;
+    ops.beforeEach([&](Call call) { calls.push_back(call); });
+
+    DatabaseFile(ops).save(tableWith("new"), kYes, path);
+
+    // After the rename: the old file's lock goes, then the directory is synced.
+    const std::vector<Call> last(calls.end() - 5, calls.end());
+    EXPECT_EQ(last, (std::vector<Call>{Call::Rename, Call::CloseOther, Call::OpenExisting,
+                                       Call::Fsync, Call::CloseOther}));
+    EXPECT_EQ(ops.count(Call::Fsync), 2);
+}
+
+struct DirectorySyncFault {
+    const char* name;
+    Call call;
+    int nth;
+    int error;
+    int code;  // 0: the save goes through
+};
+
+// The file's own fsync is the first; the directory's open is the open after
+// the old file's.
+const DirectorySyncFault kDirectorySyncFaults[] = {
+    {"FsyncIoError", Call::Fsync, 2, EIO, 1117},
+    {"FsyncNoSpace", Call::Fsync, 2, ENOSPC, 112},
+    {"FsyncNotSupported", Call::Fsync, 2, EINVAL, 0},
+    {"OpenFails", Call::OpenExisting, 2, EIO, 1117},
+    {"OpenNotReadable", Call::OpenExisting, 2, EACCES, 0},
+    {"CloseFails", Call::CloseOther, 2, EIO, 1117},
+};
+
+class DirectorySyncFailure : public testing::TestWithParam<DirectorySyncFault> {};
+
+TEST_P(DirectorySyncFailure, IsReportedWithTheNewFileInPlace) {
+    const DirectorySyncFault& fault = GetParam();
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    test::FaultyFileOps ops;
+    ops.failOn(fault.call, fault.nth, fault.error);
+    int code = 0;
+    try {
+        DatabaseFile(ops).save(tableWith("new"), kYes, path);
+    } catch (const EInOutError& error) {
+        code = error.code();
+    }
+    EXPECT_EQ(code, fault.code);
+    EXPECT_EQ(ops.count(fault.call), fault.nth);
+    EXPECT_EQ(test::readBytes(path), fileOf("new"));
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, DirectorySyncFailure, testing::ValuesIn(kDirectorySyncFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Interruption {
+    const char* name;
+    Call call;
+    int nth;
+};
+
+const Interruption kInterruptions[] = {
+    {"OpenOfTheOldFile", Call::OpenExisting, 1},
+    {"Lock", Call::Flock, 1},
+    {"CreateTheNewFile", Call::CreateNew, 1},
+    {"Write", Call::Write, 2},
+    {"Fsync", Call::Fsync, 1},
+    {"CloseOfTheNewFile", Call::CloseCreated, 1},  // done: the descriptor is gone
+    {"OpenOfTheDirectory", Call::OpenExisting, 2},
+    {"FsyncOfTheDirectory", Call::Fsync, 2},
+    {"ReadOnLoad", Call::Read, 1},
+};
+
+class InterruptedCall : public testing::TestWithParam<Interruption> {};
+
+TEST_P(InterruptedCall, IsRetriedOrCountsAsDoneAndTheOperationGoesThrough) {
+    const Interruption& interruption = GetParam();
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    StudentTable table;
+    for (int row = 1; row <= 1001; ++row) {
+        table.SetCell(1, row, std::string(100, 'n'));  // more than one write's worth
+    }
+    test::FaultyFileOps ops;
+    ops.failOn(interruption.call, interruption.nth, EINTR);
+
+    DatabaseFile(ops).save(table, kYes, path);
+    StudentTable loaded;
+    DatabaseFile(ops).load(loaded, path);
+
+    EXPECT_GE(ops.count(interruption.call), interruption.nth);
+    EXPECT_EQ(loaded.GetCell(1, 1001), std::string(100, 'n'));
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InterruptedCall, testing::ValuesIn(kInterruptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace marks

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Usage: monkey.sh PROGRAM [SEED [ACTIONS [SECONDS]]]
+# Runs PROGRAM (best a sanitized build) beside a copy of the sample database
+# under its own Xvfb display with openbox, and lets monkey.py drive it at
+# random. SEED defaults to the time; the run prints it, and the same seed
+# replays the same actions. Logs go to $MONKEY_LOGS (default: a temporary
+# directory, kept on failure).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+program=$1
+seed=${2:-$(date +%s)}
+actions=${3:-3000}
+seconds=${4:-170}
+
+work=$(mktemp -d)
+logs=${MONKEY_LOGS:-$work/logs}
+mkdir -p "$logs"
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ "${keep:-0}" = 1 ] && [ -z "${MONKEY_LOGS:-}" ]; then
+        echo "monkey: logs kept in $logs"
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+
+mkdir -p "$work/program"
+cp "$program" "$work/program/marks"
+cp "$root/examples/Data.fmy" "$work/program/Data.fmy"
+
+# A display of its own, whatever else runs on the machine.
+exec 5<> <(:)
+Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 100); do
+    read -r -t 0.1 display <&5 || true
+    [ -n "$display" ] && break
+done
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$logs/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+
+HOME=$work openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start"; exit 1; }
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=suppressions=$here/lsan.supp
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if locale -a 2>/dev/null | grep -qi "^ru_RU\.utf-\?8$"; then
+    export LC_ALL=ru_RU.UTF-8  # the comma as separator, as the program's users have it
+else
+    export LC_ALL=C.UTF-8
+fi
+echo "monkey: seed $seed, $actions actions, at most $seconds s"
+if ! /usr/bin/python3 "$here/monkey.py" "$work/program/marks" "$seed" "$actions" "$seconds" "$logs"; then
+    keep=1
+    tail -n 40 "$logs/program.log" || true
+    echo "monkey: replay with: $0 $program $seed $actions $seconds"
+    exit 1
+fi
