@@ -25,4 +25,13 @@ void CellGrid::setCell(int column, int row, std::string text) {
     }
 }
 
+std::string CellGrid::exchange(int column, int row, std::string text) {
+    std::string& cell = cells_[index(column, row)];
+    cell.swap(text);
+    if (observer_) {
+        observer_(column, row);
+    }
+    return text;
+}
+
 }  // namespace marks

@@ -1,0 +1,70 @@
+#include "records/RangeEdit.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace marks {
+
+namespace {
+
+// Writes `text` unless the cell already holds it, and notes the old text.
+void write(CellGrid& grid, int column, int row, std::string text, UndoStep& step) {
+    if (grid.cell(column, row) == text) {
+        return;
+    }
+    step.add(column, row, grid.exchange(column, row, std::move(text)));
+}
+
+}  // namespace
+
+RangeEdit::Placement RangeEdit::place(int blockColumns, int blockRows, const CellRange& selection,
+                                      const CellRange& writable) {
+    if (blockColumns <= 0 || blockRows <= 0) {
+        throw std::invalid_argument("nothing to paste");
+    }
+    const CellRange area = selection.within(writable);
+    if (area.empty()) {
+        throw std::invalid_argument("the selection lies outside the writable cells");
+    }
+    Placement placement;
+    const bool larger = area.width() > blockColumns || area.height() > blockRows;
+    if (larger && area.width() % blockColumns == 0 && area.height() % blockRows == 0) {
+        placement.target = area;
+        placement.tiled = true;
+        return placement;
+    }
+    const CellRange whole{area.left, area.top, area.left + blockColumns - 1,
+                          area.top + blockRows - 1};
+    placement.target = whole.within(writable);
+    placement.columnsLeftOut = blockColumns - placement.target.width();
+    placement.rowsLeftOut = blockRows - placement.target.height();
+    return placement;
+}
+
+RangeEdit::PasteResult RangeEdit::paste(CellGrid& grid, const CellRange& writable, CellBlock block,
+                                        const CellRange& selection) {
+    PasteResult result{place(block.columns(), block.rows(), selection, writable), {}};
+    const CellRange& target = result.placement.target;
+    for (int row = target.top; row <= target.bottom; ++row) {
+        const int blockRow = (row - target.top) % block.rows();
+        for (int column = target.left; column <= target.right; ++column) {
+            std::string& text = block.cell((column - target.left) % block.columns(), blockRow);
+            // A repeated block is read again; a placed one only once.
+            write(grid, column, row, result.placement.tiled ? text : std::move(text), result.step);
+        }
+    }
+    return result;
+}
+
+UndoStep RangeEdit::clear(CellGrid& grid, const CellRange& writable, const CellRange& range) {
+    UndoStep step;
+    const CellRange area = range.within(writable);
+    for (int row = area.top; row <= area.bottom; ++row) {
+        for (int column = area.left; column <= area.right; ++column) {
+            write(grid, column, row, std::string(), step);
+        }
+    }
+    return step;
+}
+
+}  // namespace marks
