@@ -11,6 +11,7 @@ class QScrollArea;
 
 namespace marks::gui {
 
+class GridCommands;
 class StringGrid;
 class TForm2;
 
@@ -23,6 +24,7 @@ class TForm1 : public QWidget {
     ~TForm1() override;
 
     StudentTable& studentTable() { return table_; }
+    GridCommands& commands() { return *commands_; }
 
     StringGrid* Sg;
     QPushButton* Button1;
@@ -52,6 +54,7 @@ class TForm1 : public QWidget {
     // The districts' names and averages, kept for the whole run.
     DistrictSlots districtSlots_;
     DistrictWindowPresenter districtPresenter_;
+    GridCommands* commands_;
     QScrollArea* scroller_;
     QWidget* client_;
     // Activation comes back with every return of the focus; start-up is for
