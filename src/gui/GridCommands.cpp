@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -85,13 +86,13 @@ GridCommands::GridCommands(StringGrid& view, CellGrid& cells, const CellRange& w
             &GridCommands::updateActions);
     connect(view_.model(), &QAbstractItemModel::dataChanged, this, &GridCommands::updateActions);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &GridCommands::updateActions);
+            &GridCommands::clipboardChanged);
     if (history_) {
         connect(&view_, &StringGrid::editingStarted, this,
                 [this](const QModelIndex& index) { editStarted(index.column(), index.row() + 1); });
         connect(&view_, &StringGrid::editingFinished, this, &GridCommands::editFinished);
     }
-    updateActions();
+    clipboardChanged();
 }
 
 GridCommands::~GridCommands() = default;
@@ -151,14 +152,21 @@ void GridCommands::updateActions() {
     copy_->setEnabled(!selected.empty());
     cut_->setEnabled(!writableSelected.empty() && holdsText(writableSelected));
     delete_->setEnabled(cut_->isEnabled());
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    paste_->setEnabled(!writableSelected.empty() && !clipboard->text().isEmpty());
+    paste_->setEnabled(!writableSelected.empty() && clipboardHasText_);
     undo_->setEnabled(history_ && history_->canUndo());
     redo_->setEnabled(history_ && history_->canRedo());
 }
 
-void GridCommands::showMenu(const QPoint& position) {
+void GridCommands::clipboardChanged() {
+    // Asked once per change: the clipboard may belong to another program,
+    // and each question is a round trip to it.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    clipboardHasText_ = data != nullptr && data->hasText();
     updateActions();
+}
+
+void GridCommands::showMenu(const QPoint& position) {
+    clipboardChanged();
     menu_->popup(view_.viewport()->mapToGlobal(position));
 }
 

@@ -65,6 +65,7 @@ class GridCommands : public QObject {
   private:
     QAction* addCommand(const QString& text, QKeySequence::StandardKey standard,
                         std::initializer_list<QKeySequence> expected, void (GridCommands::*slot)());
+    void clipboardChanged();
     void showMenu(const QPoint& position);
     void select(const CellRange& range);
     void pushStep(UndoStep step);
@@ -86,6 +87,7 @@ class GridCommands : public QObject {
     QAction* paste_;
     QAction* delete_;
     QMenu* menu_;
+    bool clipboardHasText_ = false;
 };
 
 }  // namespace marks::gui

@@ -408,7 +408,8 @@ class GridCommandsTest : public QObject {
             QVERIFY(action->isSeparator() || action->isShortcutVisibleInContextMenu());
         }
 
-        setClipboard(QString());
+        QGuiApplication::clipboard()->clear();
+        QCoreApplication::processEvents();
         selectCells(*w.form.Sg, CellRange::cell(0, 5));
         commands.updateActions();
         QVERIFY(commands.copyAction()->isEnabled());

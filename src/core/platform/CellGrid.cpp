@@ -34,4 +34,16 @@ std::string CellGrid::exchange(int column, int row, std::string text) {
     return text;
 }
 
+bool CellGrid::replace(int column, int row, std::string& text) {
+    std::string& cell = cells_[index(column, row)];
+    if (cell == text) {
+        return false;
+    }
+    cell.swap(text);
+    if (observer_) {
+        observer_(column, row);
+    }
+    return true;
+}
+
 }  // namespace marks

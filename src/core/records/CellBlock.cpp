@@ -40,19 +40,8 @@ CellBlock CellBlock::copyOf(const CellGrid& grid, const CellRange& range) {
     return block;
 }
 
-std::size_t CellBlock::index(int column, int row) const {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) {
-        throw std::out_of_range("cell outside the block");
-    }
-    return static_cast<std::size_t>(row) * columns_ + column;
-}
-
-const std::string& CellBlock::cell(int column, int row) const {
-    return cells_[index(column, row)];
-}
-
-std::string& CellBlock::cell(int column, int row) {
-    return cells_[index(column, row)];
+void CellBlock::outOfRange() {
+    throw std::out_of_range("cell outside the block");
 }
 
 }  // namespace marks

@@ -25,13 +25,19 @@ class CellBlock {
     bool empty() const noexcept { return columns_ == 0 || rows_ == 0; }
 
     // Throws std::out_of_range outside the block.
-    const std::string& cell(int column, int row) const;
-    std::string& cell(int column, int row);
+    const std::string& cell(int column, int row) const { return cells_[index(column, row)]; }
+    std::string& cell(int column, int row) { return cells_[index(column, row)]; }
 
     friend bool operator==(const CellBlock&, const CellBlock&) = default;
 
   private:
-    std::size_t index(int column, int row) const;
+    std::size_t index(int column, int row) const {
+        if (column < 0 || column >= columns_ || row < 0 || row >= rows_) {
+            outOfRange();
+        }
+        return static_cast<std::size_t>(row) * columns_ + column;
+    }
+    [[noreturn]] static void outOfRange();
 
     int columns_ = 0;
     int rows_ = 0;

@@ -7,12 +7,12 @@ namespace marks {
 
 namespace {
 
-// Writes `text` unless the cell already holds it, and notes the old text.
-void write(CellGrid& grid, int column, int row, std::string text, UndoStep& step) {
-    if (grid.cell(column, row) == text) {
-        return;
+// Writes `text` unless the cell already holds it; the old text goes from
+// `text` into the step.
+void write(CellGrid& grid, int column, int row, std::string& text, UndoStep& step) {
+    if (grid.replace(column, row, text)) {
+        step.add(column, row, std::move(text));
     }
-    step.add(column, row, grid.exchange(column, row, std::move(text)));
 }
 
 }  // namespace
@@ -45,14 +45,27 @@ RangeEdit::PasteResult RangeEdit::paste(CellGrid& grid, const CellRange& writabl
                                         const CellRange& selection) {
     PasteResult result{place(block.columns(), block.rows(), selection, writable), {}};
     const CellRange& target = result.placement.target;
+    result.step.reserve(static_cast<std::size_t>(target.width()) * target.height());
+    const bool tiled = result.placement.tiled;
     for (int row = target.top; row <= target.bottom; ++row) {
         const int blockRow = (row - target.top) % block.rows();
+        int blockColumn = 0;
         for (int column = target.left; column <= target.right; ++column) {
-            std::string& text = block.cell((column - target.left) % block.columns(), blockRow);
+            std::string& text = block.cell(blockColumn, blockRow);
             // A repeated block is read again; a placed one only once.
-            write(grid, column, row, result.placement.tiled ? text : std::move(text), result.step);
+            if (tiled) {
+                std::string copy = text;
+                write(grid, column, row, copy, result.step);
+            } else {
+                write(grid, column, row, text, result.step);
+            }
+            if (++blockColumn == block.columns()) {
+                blockColumn = 0;
+            }
         }
     }
+    // The step keeps only what changed, and no room beyond it.
+    result.step.shrinkToFit();
     return result;
 }
 
@@ -61,7 +74,8 @@ UndoStep RangeEdit::clear(CellGrid& grid, const CellRange& writable, const CellR
     const CellRange area = range.within(writable);
     for (int row = area.top; row <= area.bottom; ++row) {
         for (int column = area.left; column <= area.right; ++column) {
-            write(grid, column, row, std::string(), step);
+            std::string empty;
+            write(grid, column, row, empty, step);
         }
     }
     return step;
