@@ -1,8 +1,8 @@
 // Pasting a whole table's worth of cells (1001 rows of the eight stored
 // columns) against writing the same cells with SetCell in a loop, in the
 // same run. The paste keeps every replaced text for undo, as the program
-// does. Both sides get a fresh copy of the block outside the timing, so the
-// pause costs them alike; the loop writes from it as SetCell does, by copy.
+// does; it takes over a fresh copy of the block made outside the timing,
+// while the loop copies each text from one block, as SetCell takes it.
 
 #include <benchmark/benchmark.h>
 
@@ -47,9 +47,10 @@ void BM_SetCellLoop(benchmark::State& state) {
     StudentTable table;
     int variant = 0;
     for (auto _ : state) {
+        // Paused as the paste is, so the pause costs both sides alike.
         state.PauseTiming();
-        const CellBlock texts = block(variant);
         state.ResumeTiming();
+        const CellBlock& texts = block(variant);
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
                 table.SetCell(column, row + 1, texts.cell(column, row));

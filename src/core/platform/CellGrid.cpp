@@ -39,7 +39,9 @@ bool CellGrid::replace(int column, int row, std::string& text) {
     if (cell == text) {
         return false;
     }
-    cell.swap(text);
+    std::string old = std::move(cell);
+    cell = std::move(text);
+    text = std::move(old);
     if (observer_) {
         observer_(column, row);
     }
