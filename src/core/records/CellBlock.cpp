@@ -40,6 +40,11 @@ CellBlock CellBlock::copyOf(const CellGrid& grid, const CellRange& range) {
     return block;
 }
 
+std::vector<std::string> CellBlock::takeTexts() && {
+    columns_ = rows_ = 0;
+    return std::move(cells_);
+}
+
 void CellBlock::outOfRange() {
     throw std::out_of_range("cell outside the block");
 }

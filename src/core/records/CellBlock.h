@@ -28,6 +28,9 @@ class CellBlock {
     const std::string& cell(int column, int row) const { return cells_[index(column, row)]; }
     std::string& cell(int column, int row) { return cells_[index(column, row)]; }
 
+    // Every text, row by row; the block is left empty.
+    std::vector<std::string> takeTexts() &&;
+
     friend bool operator==(const CellBlock&, const CellBlock&) = default;
 
   private:

@@ -45,27 +45,36 @@ RangeEdit::PasteResult RangeEdit::paste(CellGrid& grid, const CellRange& writabl
                                         const CellRange& selection) {
     PasteResult result{place(block.columns(), block.rows(), selection, writable), {}};
     const CellRange& target = result.placement.target;
-    result.step.reserve(static_cast<std::size_t>(target.width()) * target.height());
-    const bool tiled = result.placement.tiled;
-    for (int row = target.top; row <= target.bottom; ++row) {
-        const int blockRow = (row - target.top) % block.rows();
-        int blockColumn = 0;
-        for (int column = target.left; column <= target.right; ++column) {
-            std::string& text = block.cell(blockColumn, blockRow);
-            // A repeated block is read again; a placed one only once.
-            if (tiled) {
-                std::string copy = text;
+    if (result.placement.tiled) {
+        // The block is read again for every repeat, so each cell gets a copy.
+        for (int row = target.top; row <= target.bottom; ++row) {
+            const int blockRow = (row - target.top) % block.rows();
+            int blockColumn = 0;
+            for (int column = target.left; column <= target.right; ++column) {
+                std::string copy = block.cell(blockColumn, blockRow);
                 write(grid, column, row, copy, result.step);
-            } else {
-                write(grid, column, row, text, result.step);
+                if (++blockColumn == block.columns()) {
+                    blockColumn = 0;
+                }
             }
-            if (++blockColumn == block.columns()) {
-                blockColumn = 0;
+        }
+        return result;
+    }
+    // The block's own texts become the step's: each cell's old text takes
+    // the new one's place, so nothing is copied.
+    std::vector<std::string> texts;
+    if (target.width() == block.columns() && target.height() == block.rows()) {
+        texts = std::move(block).takeTexts();
+    } else {
+        // Cut off at the table's edge: only the part that lands is kept.
+        texts.reserve(static_cast<std::size_t>(target.width()) * target.height());
+        for (int row = 0; row < target.height(); ++row) {
+            for (int column = 0; column < target.width(); ++column) {
+                texts.push_back(std::move(block.cell(column, row)));
             }
         }
     }
-    // The step keeps only what changed, and no room beyond it.
-    result.step.shrinkToFit();
+    result.step.writeRange(grid, target, std::move(texts));
     return result;
 }
 

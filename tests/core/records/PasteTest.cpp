@@ -106,6 +106,40 @@ TEST(Paste, WritesTheBlockAndItsStepUndoesIt) {
     EXPECT_EQ(table.GetCell(7, 1001), "a");
 }
 
+// Whether nearly every cell changes or only a few, the step keeps just the
+// changed ones and takes them back and forth exactly.
+TEST(Paste, WholeTableStepUndoesAndRedoes) {
+    for (const int changedRows : {1001, 3}) {
+        StudentTable table;
+        test::fillAll(table, "old text that is long enough to live on the heap");
+        CellBlock block(8, 1001);
+        for (int row = 0; row < 1001; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                block.cell(column, row) = row < changedRows ? "new " + std::to_string(row)
+                                                            : table.GetCell(column, row + 1);
+            }
+        }
+        const CellBlock pasted = block;
+        RangeEdit::PasteResult result =
+            RangeEdit::paste(table.grid(), kWritable, std::move(block), CellRange::cell(0, 1));
+        EXPECT_EQ(result.step.cellCount(), static_cast<std::size_t>(changedRows) * 8);
+        EXPECT_EQ(result.step.area(), (CellRange{0, 1, 7, changedRows}));
+        EXPECT_EQ(CellBlock::copyOf(table.grid(), {0, 1, 7, 1001}), pasted);
+        // The replaced long texts are counted.
+        EXPECT_GT(result.step.bytes(), static_cast<std::size_t>(changedRows) * 8 * 40);
+
+        result.step.apply(table.grid());
+        EXPECT_EQ(test::firstDifference(
+                      test::storedCells(table),
+                      std::vector<std::string>(DatabaseFile::kLines,
+                                               "old text that is long enough to live on the heap")),
+                  "");
+        EXPECT_EQ(table.GetCell(8, 1), "old text that is long enough to live on the heap");
+        result.step.apply(table.grid());
+        EXPECT_EQ(CellBlock::copyOf(table.grid(), {0, 1, 7, 1001}), pasted);
+    }
+}
+
 TEST(Paste, OneValueFillsTheSelectionButNeverRowZero) {
     StudentTable table;
     table.SetHeadings();
