@@ -18,7 +18,6 @@ class UndoStep {
   public:
     // Room for `cells` more cells, when the caller knows how many come.
     void reserve(std::size_t cells) { entries_.reserve(entries_.size() + cells); }
-    void shrinkToFit() { entries_.shrink_to_fit(); }
     // Each cell at most once.
     void add(int column, int row, std::string otherText) {
         if (empty()) {
