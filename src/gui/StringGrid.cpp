@@ -45,4 +45,24 @@ StringGrid::StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<i
     }
 }
 
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // The key that opens the editor already reaches the cell inside the
+    // base call, so the start is announced before it, and taken back when
+    // no editor opened.
+    const bool announce = index.isValid() && state() != EditingState;
+    if (announce) {
+        emit editingStarted(index);
+    }
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (announce && state() != EditingState) {
+        emit editingFinished();
+    }
+    return editing;
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    emit editingFinished();
+}
+
 }  // namespace marks::gui

@@ -22,6 +22,15 @@ class StringGrid : public QTableView {
 
     CellGridModel* cellModel() const { return model_; }
 
+  signals:
+    // An in-place edit of the cell may begin; it has ended, or never began.
+    void editingStarted(const QModelIndex& index);
+    void editingFinished();
+
+  protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
   private:
     CellGridModel* model_;
 };

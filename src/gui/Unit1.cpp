@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ErrorHandling.h"
+#include "GridCommands.h"
 #include "MessageBoxes.h"
 #include "OuterGeometry.h"
 #include "PushButton.h"
@@ -24,6 +25,11 @@ namespace {
 
 constexpr int kStartWidth = 800;
 constexpr int kStartHeight = 600;
+// What a load and the student averages may change, for their undo steps.
+constexpr CellRange kStoredColumns{DatabaseFile::kFirstColumn, StudentTable::kFirstStudentRow,
+                                   DatabaseFile::kLastColumn, StudentTable::kLastStudentRow};
+constexpr CellRange kAverageColumn{StudentTable::kAverageColumn, StudentTable::kFirstStudentRow,
+                                   StudentTable::kAverageColumn, StudentTable::kLastStudentRow};
 
 }  // namespace
 
@@ -48,6 +54,9 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
                         client_);
     Sg->setObjectName(QStringLiteral("Sg"));
     Sg->setGeometry(15, 16, 771, 403);
+    commands_ = new GridCommands(*Sg, table_.grid(),
+                                 {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
+                                  StudentTable::kLastStudentRow});
 
     // Created in on-screen order, left to right.
     Button3 = addButton("Button3", QStringLiteral("Расчитать средний бал для каждого студента"),
@@ -120,6 +129,8 @@ void TForm1::StartUp() {
     move(x(), 0);
     table_.SetHeadings();
     Button2->click();
+    // What the user finds at start is where undoing stops.
+    commands_->clearHistory();
 }
 
 void TForm1::Button1Click() {
@@ -142,11 +153,14 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-    ErrorHandling::run([this] { LoadBase(table_); });
+    ErrorHandling::run(
+        [this] { commands_->recordChange(kStoredColumns, [this] { LoadBase(table_); }); });
 }
 
 void TForm1::Button3Click() {
-    ErrorHandling::run([this] { CalcStudentAverages(table_); });
+    ErrorHandling::run([this] {
+        commands_->recordChange(kAverageColumn, [this] { CalcStudentAverages(table_); });
+    });
 }
 
 void TForm1::Button4Click() {

@@ -12,6 +12,7 @@ class QScrollArea;
 namespace marks::gui {
 
 class OuterGeometry;
+class GridCommands;
 class StringGrid;
 class TForm2;
 
@@ -24,6 +25,7 @@ class TForm1 : public QWidget {
     ~TForm1() override;
 
     StudentTable& studentTable() { return table_; }
+    GridCommands& commands() { return *commands_; }
 
     StringGrid* Sg;
     QPushButton* Button1;
@@ -54,6 +56,7 @@ class TForm1 : public QWidget {
     DistrictSlots districtSlots_;
     DistrictWindowPresenter districtPresenter_;
     OuterGeometry* geometry_;
+    GridCommands* commands_;
     QScrollArea* scroller_;
     QWidget* client_;
     // Activation comes back with every return of the focus; start-up is for

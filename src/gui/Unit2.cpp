@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "ErrorHandling.h"
+#include "GridCommands.h"
 #include "PushButton.h"
 #include "StringGrid.h"
 #include "Unit3.h"
@@ -17,6 +18,8 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
     Sg2 = new StringGrid(table_.grid(), DistrictTable::kVisibleRows, {222, 211}, this);
     Sg2->setObjectName(QStringLiteral("Sg2"));
     Sg2->setGeometry(40, 14, 457, 278);
+    // The ranking goes out through a copy.
+    new GridCommands(*Sg2, table_.grid());
 
     Button1 = new PushButton(QStringLiteral("Показать карту."), this);
     Button1->setObjectName(QStringLiteral("Button1"));

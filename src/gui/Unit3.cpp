@@ -3,6 +3,7 @@
 #include "Cp1251Codec.h"
 #include "ErrorHandling.h"
 #include "Fonts.h"
+#include "MapImageCommands.h"
 #include "MarkerShape.h"
 #include "PictureBox.h"
 #include "map/JpegImage.h"
@@ -102,6 +103,7 @@ TForm3::TForm3(QWidget* parent) : ModalWindow(parent) {
     KrMal = markers_[kMal];
 
     present();
+    new MapImageCommands(*this);
 }
 
 QLabel* TForm3::addLabel(std::size_t town, bool caption) {

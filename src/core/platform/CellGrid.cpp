@@ -25,4 +25,27 @@ void CellGrid::setCell(int column, int row, std::string text) {
     }
 }
 
+std::string CellGrid::exchange(int column, int row, std::string text) {
+    std::string& cell = cells_[index(column, row)];
+    cell.swap(text);
+    if (observer_) {
+        observer_(column, row);
+    }
+    return text;
+}
+
+bool CellGrid::replace(int column, int row, std::string& text) {
+    std::string& cell = cells_[index(column, row)];
+    if (cell == text) {
+        return false;
+    }
+    std::string old = std::move(cell);
+    cell = std::move(text);
+    text = std::move(old);
+    if (observer_) {
+        observer_(column, row);
+    }
+    return true;
+}
+
 }  // namespace marks

@@ -20,6 +20,11 @@ class CellGrid {
     // Throws std::out_of_range outside the grid.
     const std::string& cell(int column, int row) const;
     void setCell(int column, int row, std::string text);
+    // Puts `text` into the cell and hands back what it held, without copying either.
+    std::string exchange(int column, int row, std::string text);
+    // When the cell holds another text, swaps it with `text` and gives true;
+    // else leaves both alone and gives false.
+    bool replace(int column, int row, std::string& text);
 
     // Told of every change, so a view can repaint.
     void setObserver(Observer observer) { observer_ = std::move(observer); }
