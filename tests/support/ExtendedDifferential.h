@@ -150,6 +150,19 @@ class Operands {
         return encoding;
     }
 
+    // A NaN, quiet or signalling, of either sign, with a payload of few or many bits.
+    ExtendedEncoding nan() {
+        std::uint64_t payload = random_() >> (random_() % 64);
+        payload &= ~ExtendedEncoding::kLeadingBit;
+        if ((payload & ~ExtendedEncoding::kQuietBit) == 0) {
+            payload |= 1;
+        }
+        const auto sign =
+            static_cast<std::uint16_t>((random_() & 1) != 0 ? ExtendedEncoding::kSignBit : 0);
+        return {static_cast<std::uint16_t>(sign | ExtendedEncoding::kMaxExponent),
+                ExtendedEncoding::kLeadingBit | payload};
+    }
+
     // Any of the above.
     ExtendedEncoding any() {
         switch (random_() % 6) {
@@ -191,6 +204,18 @@ inline std::string describe(ExtendedEncoding encoding) {
     return text;
 }
 
+inline std::string text(ExtendedEncoding encoding) {
+    return describe(encoding);
+}
+
+inline std::string text(const std::string& value) {
+    return value;
+}
+
+inline std::string text(std::int64_t value) {
+    return std::to_string(value);
+}
+
 inline HardExtended hard(ExtendedEncoding encoding) {
     return HardExtended::fromEncoding(encoding);
 }
@@ -207,35 +232,68 @@ struct Check {
     std::function<std::string(Operands&)> run;
 };
 
-inline std::string differ(const std::string& operands, const std::string& hardResult,
-                          const std::string& softResult) {
+// Nothing when both results agree, else the operands and both results.
+template <typename Result, typename Describe>
+std::string differ(const Result& hardResult, const Result& softResult, Describe operands) {
     if (hardResult == softResult) {
         return {};
     }
-    return operands + ": unit " + hardResult + ", software " + softResult;
+    return operands() + ": unit " + text(hardResult) + ", software " + text(softResult);
 }
 
-inline std::string doubleBits(double value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%016" PRIx64, std::bit_cast<std::uint64_t>(value));
-    return text;
+inline std::string text(double value) {
+    char bits[24];
+    std::snprintf(bits, sizeof bits, "%016" PRIx64, std::bit_cast<std::uint64_t>(value));
+    return bits;
+}
+
+// Doubles compared as bits, NaNs and signed zeros included.
+struct DoubleBits {
+    double value;
+    friend bool operator==(DoubleBits a, DoubleBits b) {
+        return std::bit_cast<std::uint64_t>(a.value) == std::bit_cast<std::uint64_t>(b.value);
+    }
+};
+
+inline std::string text(DoubleBits bits) {
+    return text(bits.value);
 }
 
 // Operands for the arithmetic: random encodings, the program's values, and
 // their mixtures.
 inline std::pair<ExtendedEncoding, ExtendedEncoding> operandPair(Operands& operands) {
-    switch (operands.random()() % 4) {
+    switch (operands.random()() % 5) {
         case 0:
             return {operands.bits(), operands.bits()};
+        case 4: {
+            // NaNs against NaNs and numbers, equal payloads of both signs included.
+            const ExtendedEncoding a = operands.nan();
+            switch (operands.random()() % 3) {
+                case 0:
+                    return {a, operands.nan()};
+                case 1:
+                    return {
+                        a,
+                        {static_cast<std::uint16_t>(a.signExponent ^ ExtendedEncoding::kSignBit),
+                         a.significand}};
+                default:
+                    return operands.random()() % 2 == 0 ? std::pair{a, operands.any()}
+                                                        : std::pair{operands.any(), a};
+            }
+        }
         case 1:
             return {operands.sum(), operands.mark()};
         case 2:
             return {operands.any(), operands.any()};
         default: {
             // Close magnitudes: cancellation, and exact and tied results.
-            const ExtendedEncoding a = operands.any();
+            const ExtendedEncoding a =
+                operands.random()() % 4 == 0 ? operands.bits() : operands.any();
             ExtendedEncoding b = a;
-            b.significand ^= operands.random()() >> (operands.random()() % 64 + 1);
+            // Now and then the same significand: equal NaN payloads too.
+            if (operands.random()() % 4 != 0) {
+                b.significand ^= operands.random()() >> (operands.random()() % 64);
+            }
             if (b.exponent() != 0 && b.exponent() != ExtendedEncoding::kMaxExponent) {
                 b.significand |= ExtendedEncoding::kLeadingBit;
             }
@@ -254,9 +312,9 @@ template <typename HardOp, typename SoftOp>
 Check binaryCheck(const char* name, HardOp hardOp, SoftOp softOp) {
     return {name, [hardOp, softOp](Operands& operands) {
                 const auto [a, b] = operandPair(operands);
-                return differ(describe(a) + " " + describe(b),
-                              describe(hardOp(hard(a), hard(b)).encoding()),
-                              describe(softOp(soft(a), soft(b)).encoding()));
+                return differ(hardOp(hard(a), hard(b)).encoding(),
+                              softOp(soft(a), soft(b)).encoding(),
+                              [&] { return describe(a) + " " + describe(b); });
             }};
 }
 
@@ -336,15 +394,15 @@ inline std::vector<Check> checks() {
         {"compare",
          [](Operands& operands) {
              const auto [a, b] = operandPair(operands);
-             return differ(describe(a) + " " + describe(b),
-                           ordering(hard(a) <=> hard(b), hard(a) == hard(b)),
-                           ordering(soft(a) <=> soft(b), soft(a) == soft(b)));
+             return differ(ordering(hard(a) <=> hard(b), hard(a) == hard(b)),
+                           ordering(soft(a) <=> soft(b), soft(a) == soft(b)),
+                           [&] { return describe(a) + " " + describe(b); });
          }},
         {"negate",
          [](Operands& operands) {
              const ExtendedEncoding a = operands.any();
-             return differ(describe(a), describe((-hard(a)).encoding()),
-                           describe((-soft(a)).encoding()));
+             return differ((-hard(a)).encoding(), (-soft(a)).encoding(),
+                           [&] { return describe(a); });
          }},
         {"from integer",
          [](Operands& operands) {
@@ -352,34 +410,33 @@ inline std::vector<Check> checks() {
              bits >>= operands.random()() % 64;
              const auto signedValue = static_cast<std::int64_t>(bits);
              const auto small = static_cast<std::int32_t>(bits);
-             return differ(std::to_string(bits),
-                           describe(HardExtended(bits).encoding()) +
-                               describe(HardExtended(signedValue).encoding()) +
-                               describe(HardExtended(small).encoding()),
-                           describe(SoftExtended(bits).encoding()) +
-                               describe(SoftExtended(signedValue).encoding()) +
-                               describe(SoftExtended(small).encoding()));
+             const std::string hardResults = text(HardExtended(bits).encoding()) + " " +
+                                             text(HardExtended(signedValue).encoding()) + " " +
+                                             text(HardExtended(small).encoding());
+             const std::string softResults = text(SoftExtended(bits).encoding()) + " " +
+                                             text(SoftExtended(signedValue).encoding()) + " " +
+                                             text(SoftExtended(small).encoding());
+             return differ(hardResults, softResults, [&] { return std::to_string(bits); });
          }},
         {"from double",
          [](Operands& operands) {
              const double value = operands.random()() % 2 == 0
                                       ? std::bit_cast<double>(operands.random()())
                                       : soft(operands.any()).toDouble();
-             return differ(doubleBits(value), describe(HardExtended(value).encoding()),
-                           describe(SoftExtended(value).encoding()));
+             return differ(HardExtended(value).encoding(), SoftExtended(value).encoding(),
+                           [&] { return text(value); });
          }},
         {"to double",
          [](Operands& operands) {
              const ExtendedEncoding a =
                  operands.random()() % 2 == 0 ? operands.tie() : operands.any();
-             return differ(describe(a), doubleBits(hard(a).toDouble()),
-                           doubleBits(soft(a).toDouble()));
+             return differ(DoubleBits{hard(a).toDouble()}, DoubleBits{soft(a).toDouble()},
+                           [&] { return describe(a); });
          }},
         {"truncate",
          [](Operands& operands) {
              const ExtendedEncoding a = truncatable(operands);
-             return differ(describe(a), std::to_string(hard(a).truncate()),
-                           std::to_string(soft(a).truncate()));
+             return differ(hard(a).truncate(), soft(a).truncate(), [&] { return describe(a); });
          }},
         {"write 18 digits",
          [](Operands& operands) {
@@ -387,13 +444,14 @@ inline std::vector<Check> checks() {
              if (a.exponent() == ExtendedEncoding::kMaxExponent) {
                  a = operands.quotient();
              }
-             return differ(describe(a), hard(a).toScientific(17), soft(a).toScientific(17));
+             return differ(hard(a).toScientific(17), soft(a).toScientific(17),
+                           [&] { return describe(a); });
          }},
         {"read decimal",
          [](Operands& operands) {
-             const std::string text = decimalText(operands);
-             return differ(text, describe(HardExtended::fromDecimal(text).encoding()),
-                           describe(SoftExtended::fromDecimal(text).encoding()));
+             const std::string decimal = decimalText(operands);
+             return differ(HardExtended::fromDecimal(decimal).encoding(),
+                           SoftExtended::fromDecimal(decimal).encoding(), [&] { return decimal; });
          }},
     };
 }
