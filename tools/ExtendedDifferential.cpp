@@ -2,7 +2,7 @@
 // every operation on the given number of random operands (10 million by
 // default), bit for bit. Run by scripts/differential.sh.
 //
-//   extended_differential [operands per operation] [seed]
+//   extended_differential [operands per operation] [seed] [operation...]
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +21,13 @@ int main(int argc, char** argv) {
     const std::vector<Check> all = checks();
     for (std::size_t index = 0; index < all.size(); ++index) {
         const Check& check = all[index];
+        bool wanted = argc <= 3;
+        for (int i = 3; i < argc; ++i) {
+            wanted = wanted || check.name == std::string(argv[i]);
+        }
+        if (!wanted) {
+            continue;
+        }
         Operands operands(seed * 1000 + index);
         long long mismatches = 0;
         const auto start = std::chrono::steady_clock::now();

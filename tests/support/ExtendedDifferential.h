@@ -294,14 +294,14 @@ inline std::pair<ExtendedEncoding, ExtendedEncoding> operandPair(Operands& opera
             if (operands.random()() % 4 != 0) {
                 b.significand ^= operands.random()() >> (operands.random()() % 64);
             }
-            if (b.exponent() != 0 && b.exponent() != ExtendedEncoding::kMaxExponent) {
+            // Still a valid encoding: no unnormal, pseudo-NaN or pseudo-denormal.
+            if (b.exponent() == 0) {
+                b.significand &= ~ExtendedEncoding::kLeadingBit;
+            } else {
                 b.significand |= ExtendedEncoding::kLeadingBit;
             }
             if ((operands.random()() & 1) != 0) {
                 b.signExponent ^= ExtendedEncoding::kSignBit;
-            }
-            if (b.exponent() == ExtendedEncoding::kMaxExponent && !b.isInf() && !b.isNan()) {
-                b = a;
             }
             return {a, b};
         }
@@ -311,7 +311,10 @@ inline std::pair<ExtendedEncoding, ExtendedEncoding> operandPair(Operands& opera
 template <typename HardOp, typename SoftOp>
 Check binaryCheck(const char* name, HardOp hardOp, SoftOp softOp) {
     return {name, [hardOp, softOp](Operands& operands) {
-                const auto [a, b] = operandPair(operands);
+                // Named copies: clang 14 cannot capture structured bindings.
+                const auto operandsPair = operandPair(operands);
+                const ExtendedEncoding a = operandsPair.first;
+                const ExtendedEncoding b = operandsPair.second;
                 return differ(hardOp(hard(a), hard(b)).encoding(),
                               softOp(soft(a), soft(b)).encoding(),
                               [&] { return describe(a) + " " + describe(b); });
@@ -393,7 +396,10 @@ inline std::vector<Check> checks() {
         binaryCheck("divide", std::divides<HardExtended>(), std::divides<SoftExtended>()),
         {"compare",
          [](Operands& operands) {
-             const auto [a, b] = operandPair(operands);
+             // Named copies: clang 14 cannot capture structured bindings.
+             const auto operandsPair = operandPair(operands);
+             const ExtendedEncoding a = operandsPair.first;
+             const ExtendedEncoding b = operandsPair.second;
              return differ(ordering(hard(a) <=> hard(b), hard(a) == hard(b)),
                            ordering(soft(a) <=> soft(b), soft(a) == soft(b)),
                            [&] { return describe(a) + " " + describe(b); });
