@@ -19,15 +19,21 @@ Extended bits(std::uint16_t signExponent, std::uint64_t significand) {
     return Extended::fromEncoding({signExponent, significand});
 }
 
+// Hides a value from the compiler: GCC and clang fold operations on constant
+// NaNs by rules of their own, and the unit at run time is the reference.
+Extended atRunTime(Extended value) {
+    const volatile std::uint16_t signExponent = value.encoding().signExponent;
+    const volatile std::uint64_t significand = value.encoding().significand;
+    return Extended::fromEncoding({signExponent, significand});
+}
+
 Extended twoTo(int exponent) {
     return Extended::fromParts(false, 1, exponent);
 }
 
 // Results where the format's edges decide: subnormals rounded once from the
 // exact result, overflow, signed zeros, infinities, and the unit's NaNs.
-// Each holds on both paths. Which of two NaN operands comes out is left to
-// the differential test: the compiler folds constant NaN operations by rules
-// of its own, and only the unit at run time is the reference.
+// Each holds on both paths.
 struct ArithmeticCase {
     const char* name;
     Extended result;
@@ -69,28 +75,43 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{
             "HalfAnUlpAboveTheLargestOverflows", Extended::max() + twoTo(16319), {0x7FFF, kLead}},
         ArithmeticCase{"NegativeOverflow", -Extended::max() * 2, {0xFFFF, kLead}},
-        ArithmeticCase{
-            "ZeroOverZeroIsTheDefaultNaN", Extended() / Extended(), {0xFFFF, kLead | kQuiet}},
+        ArithmeticCase{"ZeroOverZeroIsTheDefaultNaN",
+                       atRunTime(Extended()) / Extended(),
+                       {0xFFFF, kLead | kQuiet}},
         ArithmeticCase{"InfinityLessInfinityIsTheDefaultNaN",
-                       Extended::infinity() - Extended::infinity(),
+                       atRunTime(Extended::infinity()) - Extended::infinity(),
                        {0xFFFF, kLead | kQuiet}},
         ArithmeticCase{"ZeroTimesInfinityIsTheDefaultNaN",
-                       Extended() * Extended::infinity(),
+                       atRunTime(Extended()) * Extended::infinity(),
                        {0xFFFF, kLead | kQuiet}},
-        ArithmeticCase{"OneOverZeroIsInfinity", Extended(1) / Extended(), {0x7FFF, kLead}},
         ArithmeticCase{
-            "OneOverNegativeZeroIsNegativeInfinity", Extended(1) / -Extended(), {0xFFFF, kLead}},
+            "OneOverZeroIsInfinity", atRunTime(Extended(1)) / Extended(), {0x7FFF, kLead}},
+        ArithmeticCase{"OneOverNegativeZeroIsNegativeInfinity",
+                       atRunTime(Extended(1)) / -Extended(),
+                       {0xFFFF, kLead}},
         ArithmeticCase{"ValueLessItselfIsPositiveZero", Extended(4.3) - Extended(4.3), {0, 0}},
         ArithmeticCase{"NegativeZerosAddToNegativeZero", -Extended() + -Extended(), {0x8000, 0}},
         ArithmeticCase{"NegativeTimesZeroIsNegativeZero", Extended(-3) * Extended(), {0x8000, 0}},
         ArithmeticCase{"QuietNaNPassesThrough",
-                       bits(0x7FFF, kLead | kQuiet | 7) + Extended(1),
+                       atRunTime(bits(0x7FFF, kLead | kQuiet | 7)) + atRunTime(Extended(1)),
                        {0x7FFF, kLead | kQuiet | 7}},
         ArithmeticCase{"SignallingNaNIsMadeQuiet",
-                       Extended(1) * bits(0xFFFF, kLead | 7),
+                       atRunTime(Extended(3)) * atRunTime(bits(0xFFFF, kLead | 7)),
                        {0xFFFF, kLead | kQuiet | 7}},
+        ArithmeticCase{"LargerPayloadWins",
+                       atRunTime(bits(0x7FFF, kLead | kQuiet | 1)) -
+                           atRunTime(bits(0xFFFF, kLead | kQuiet | 2)),
+                       {0xFFFF, kLead | kQuiet | 2}},
+        ArithmeticCase{"EqualPayloadsGiveThePositiveNaN",
+                       atRunTime(bits(0xFFFF, kLead | kQuiet | 1)) /
+                           atRunTime(bits(0x7FFF, kLead | kQuiet | 1)),
+                       {0x7FFF, kLead | kQuiet | 1}},
+        ArithmeticCase{
+            "QuietNaNBeforeSignallingNaN",
+            atRunTime(bits(0x7FFF, kLead | 9)) + atRunTime(bits(0x7FFF, kLead | kQuiet | 1)),
+            {0x7FFF, kLead | kQuiet | 1}},
         ArithmeticCase{"NegationFlipsTheSignOfANaN",
-                       -bits(0x7FFF, kLead | kQuiet | 5),
+                       -atRunTime(bits(0x7FFF, kLead | kQuiet | 5)),
                        {0xFFFF, kLead | kQuiet | 5}},
         ArithmeticCase{"SubnormalDoubleIsNormalHere",
                        Extended(std::numeric_limits<double>::denorm_min()),
