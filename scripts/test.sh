@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in every configuration the program is made for:
 #   gcc      GCC, the whole program and all its tests
-#   clang    clang, the whole program and all its tests, under AddressSanitizer
-#            and UndefinedBehaviorSanitizer
+#   clang    clang, the whole program, its tests and benchmarks, under
+#            AddressSanitizer and UndefinedBehaviorSanitizer
 #   soft     GCC with the software extended format forced: the core's tests
 #   aarch64  the core's tests cross-built for 64-bit ARM, run through qemu-user
 # With arguments, only the configurations named. Warnings fail the builds.
@@ -29,7 +29,7 @@ config_clang() {
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-clang" "${launcher[@]}" \
-        -DMARKS_WERROR=ON -DMARKS_SANITIZE=ON -DMARKS_BUILD_BENCHMARKS=OFF
+        -DMARKS_WERROR=ON -DMARKS_SANITIZE=ON
     run_ctest "$root/build-clang"
 }
 
