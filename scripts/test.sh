@@ -29,7 +29,7 @@ config_clang() {
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-clang" "${launcher[@]}" \
-        -DMARKS_WERROR=ON -DMARKS_SANITIZE=ON
+        -DMARKS_WERROR=ON -DMARKS_SANITIZE=ON -DMARKS_BUILD_BENCHMARKS=ON
     run_ctest "$root/build-clang"
 }
 
