@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "RatioReporter.h"
@@ -81,13 +83,37 @@ void BM_NumberToText(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberToText);
 
+// The C library's own type for the baseline: the same bits where long double
+// is the extended format, else the nearest double.
+using LibraryFloat = std::conditional_t<MARKS_HAS_HARD_EXTENDED, long double, double>;
+
+LibraryFloat libraryValue(Extended value) {
+    if constexpr (MARKS_HAS_HARD_EXTENDED) {
+        const marks::ExtendedEncoding encoding = value.encoding();
+        unsigned char bytes[sizeof(LibraryFloat)] = {};
+        std::memcpy(bytes, &encoding.significand, sizeof encoding.significand);
+        std::memcpy(bytes + sizeof encoding.significand, &encoding.signExponent,
+                    sizeof encoding.signExponent);
+        LibraryFloat result;
+        std::memcpy(&result, bytes, sizeof result);
+        return result;
+    } else {
+        return value.toDouble();
+    }
+}
+
 void BM_SnprintfBaseline(benchmark::State& state) {
+    std::vector<LibraryFloat> library;
+    for (const Extended value : values()) {
+        library.push_back(libraryValue(value));
+    }
+    const char* format = MARKS_HAS_HARD_EXTENDED ? "%.17Lg" : "%.17g";
     const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
     const locale_t previous = uselocale(classic);
     char buffer[64];
     for (auto _ : state) {
-        for (const Extended value : values()) {
-            benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.17Lg", value));
+        for (const LibraryFloat value : library) {
+            benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, format, value));
             benchmark::ClobberMemory();
         }
     }

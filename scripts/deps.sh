@@ -11,6 +11,19 @@ for package in "${wanted[@]}"; do
 done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# Packages named pkg:arch come from another architecture (the arm64
+# libraries of the cross build), which dpkg must know first.
+for package in "${missing[@]}"; do
+    case "$package" in
+        *:*)
+            arch=${package##*:}
+            if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+                ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+                "${sudo[@]}" dpkg --add-architecture "$arch"
+            fi
+            ;;
+    esac
+done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq

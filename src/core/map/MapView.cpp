@@ -17,7 +17,7 @@ void applyDistrict(MapState& state, std::size_t index, const std::string& averag
     view.valueText = averageText;
     const double average = roundToDouble(TextToNumber(averageText));
     const MarkerLook look = MarkerMetrics(average);
-    const auto offset = static_cast<std::int32_t>(TruncateToInteger(look.half));
+    const auto offset = static_cast<std::int32_t>(TruncateToInteger(Extended(look.half)));
     const Position home = state.home(index);
     view.marker = {home.left - offset, home.top - offset, look.size, look.size};
     view.colour = look.colour;

@@ -9,12 +9,11 @@ namespace {
 
 // One tenth rounded to the 64-bit significand: CCCCCCCCCCCCCCCD x 2^-67,
 // a little above 0.1. It must stay in Extended; as a Double it is another value.
-constexpr Extended kTenth = 0xC.CCCCCCCCCCCCCCDp-7L;
-static_assert(kTenth == 0.1L, "one tenth must be the nearest Extended");
+constexpr Extended kTenth = Extended::fromParts(false, 0xCCCCCCCCCCCCCCCD, -67);
 
 constexpr TColor kBaseColour = 255;
 constexpr int kColourIncrement = 5;
-constexpr Extended kSizePerUnit = 10;
+constexpr Extended kSizePerUnit{10};
 
 }  // namespace
 
@@ -22,7 +21,7 @@ std::array<double, kColourSteps> ColourThresholds() {
     std::array<double, kColourSteps> thresholds{};
     double acc = 0;
     for (double& threshold : thresholds) {
-        acc = roundToDouble(acc + kTenth);
+        acc = roundToDouble(Extended(acc) + kTenth);
         threshold = acc;
     }
     return thresholds;
@@ -31,7 +30,7 @@ std::array<double, kColourSteps> ColourThresholds() {
 MarkerLook MarkerMetrics(double x) {
     // x * 10 is exact in Extended; rounding it to Double first would turn
     // 4.3 into a size of 43 instead of 42.
-    const std::int64_t truncated = TruncateToInteger(static_cast<Extended>(x) * kSizePerUnit);
+    const std::int64_t truncated = TruncateToInteger(Extended(x) * kSizePerUnit);
     const auto size = static_cast<std::int32_t>(static_cast<std::uint32_t>(truncated));
     const double half = size / 2.0;
 

@@ -2,14 +2,23 @@
 
 #include <limits>
 
+#include "platform/HardExtended.h"
+#include "platform/SoftExtended.h"
+
 namespace marks {
 
 // The 80-bit extended format with a 64-bit significand: every intermediate
-// result of the statistics and the map is one of these.
-using Extended = long double;
+// result of the statistics and the map is one of these. Where the compiler's
+// long double is that format the unit computes it; elsewhere, or when the
+// build asks for it (MARKS_SOFT_EXTENDED), MPFR does, with the same bits.
+#if MARKS_HAS_HARD_EXTENDED && !defined(MARKS_SOFT_EXTENDED)
+using Extended = HardExtended;
+#define MARKS_EXTENDED_IS_SOFT 0
+#else
+using Extended = SoftExtended;
+#define MARKS_EXTENDED_IS_SOFT 1
+#endif
 
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Extended must be the 80-bit format with a 64-bit significand");
 static_assert(std::numeric_limits<double>::digits == 53 && std::numeric_limits<double>::is_iec559,
               "double must be IEEE 754 binary64");
 

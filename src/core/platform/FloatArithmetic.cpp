@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "platform/EOverflow.h"
 
@@ -14,28 +13,24 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in doub
 
 namespace {
 
-// Half an ulp above the largest double: from here on, rounding to nearest
-// (the tie included, as the largest double is odd) gives infinity.
-constexpr Extended kOverflowFrom =
-    static_cast<Extended>(std::numeric_limits<double>::max()) + 0x1p970L;
-
-// The conversion is the one rounding step: to nearest, ties to even. It is
-// checked first, as a conversion out of range is not defined by the language.
+// The conversion is the one rounding step: to nearest, ties to even. Only a
+// finite value can overflow; the unit would trap where it gives infinity.
 double storeToDouble(Extended value) {
-    if (std::isfinite(value) && std::fabs(value) >= kOverflowFrom) {
+    const double stored = value.toDouble();
+    if (value.isFinite() && !std::isfinite(stored)) {
         throw EOverflow("Floating point overflow");
     }
-    return static_cast<double>(value);
+    return stored;
 }
 
 }  // namespace
 
 double addToSum(double sum, Extended value) {
-    return storeToDouble(static_cast<Extended>(sum) + value);
+    return storeToDouble(Extended(sum) + value);
 }
 
 Extended divide(double sum, std::int32_t divisor) {
-    return static_cast<Extended>(sum) / static_cast<Extended>(divisor);
+    return Extended(sum) / Extended(divisor);
 }
 
 double roundToDouble(Extended value) {

@@ -2,14 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <optional>
 
-#include "platform/ClassicLocaleScope.h"
 #include "platform/EConvertError.h"
 #include "platform/EInvalidOp.h"
 
@@ -27,11 +22,13 @@ constexpr std::size_t kExactDigits = 19;
 // multiplication or division by it rounds only once.
 constexpr int kExactPowerLimit = 27;
 
+// 10^p = 5^p x 2^p, and 5^27 still fits 64 bits.
 constexpr std::array<Extended, kExactPowerLimit + 1> kExactPowersOfTen = [] {
     std::array<Extended, kExactPowerLimit + 1> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10;
+    std::uint64_t fivePower = 1;
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        powers[i] = Extended::fromParts(false, fivePower, static_cast<int>(i));
+        fivePower *= 5;
     }
     return powers;
 }();
@@ -55,16 +52,10 @@ bool isDigit(char c) {
 }
 
 // The magnitude rounded to 18 significant digits, as d1..d18 and the
-// exponent X of 0.d1d2..d18 x 10^X. glibc prints long doubles exactly and
-// rounds correctly; the "C" locale keeps the process locale out of it.
+// exponent X of 0.d1d2..d18 x 10^X, from the exactly rounded scientific text.
 int printedDigits(Extended magnitude, std::array<char, kPrintedDigits>& digits) {
-    char printed[64];
-    int length = 0;
-    {
-        const ClassicLocaleScope classic;
-        length = std::snprintf(printed, sizeof printed, "%.*Le", kPrintedDigits - 1, magnitude);
-    }
-    const char* p = printed;
+    const std::string printed = magnitude.toScientific(kPrintedDigits - 1);
+    const char* p = printed.c_str();
     std::size_t count = 0;
     for (; *p != 'e'; ++p) {
         if (isDigit(*p)) {
@@ -76,7 +67,7 @@ int printedDigits(Extended magnitude, std::array<char, kPrintedDigits>& digits) 
         ++p;
     }
     int exponent = 0;
-    std::from_chars(p, printed + length, exponent);
+    std::from_chars(p, printed.c_str() + printed.size(), exponent);
     return exponent + 1;
 }
 
@@ -85,13 +76,14 @@ int printedDigits(Extended magnitude, std::array<char, kPrintedDigits>& digits) 
 // m / 2^k exactly, and m * 10^p stays below 2^128 for p up to 19. Gives
 // nothing outside that range.
 std::optional<int> computedDigits(Extended magnitude, std::array<char, kPrintedDigits>& digits) {
-    int binaryExponent = 0;
-    const Extended fraction = std::frexp(magnitude, &binaryExponent);
+    // A normal magnitude is m x 2^(biased - bias - 63) = (m / 2^64) x 2^binaryExponent.
+    const ExtendedEncoding encoding = magnitude.encoding();
+    const int binaryExponent = encoding.exponent() - ExtendedEncoding::kBias + 1;
     const int k = 64 - binaryExponent;
     if (k < 0 || k > 127) {
         return std::nullopt;
     }
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const std::uint64_t m = encoding.significand;
     // An estimate of X from the binary exponent (78913 / 2^18 is about
     // log10 2), corrected below.
     int x = ((binaryExponent - 1) * 78913 >> 18) + 1;
@@ -151,25 +143,24 @@ Extended readCanonical(std::string_view significant, long long scale) {
     canonical += significant;
     canonical += 'e';
     canonical += std::to_string(scale);
-    const ClassicLocaleScope classic;
-    return strtold_l(canonical.c_str(), nullptr, classic.handle());
+    return Extended::fromDecimal(canonical);
 }
 
 }  // namespace
 
 std::string NumberToText(Extended value, char separator) {
-    if (std::isnan(value)) {
+    if (value.isNan()) {
         return "NAN";
     }
-    if (std::isinf(value)) {
-        return value < 0 ? "-INF" : "INF";
+    if (value.isInf()) {
+        return value.signBit() ? "-INF" : "INF";
     }
-    if (std::fabs(value) < std::numeric_limits<Extended>::min()) {
+    const Extended magnitude = value.abs();
+    if (magnitude < Extended::min()) {
         return "0";
     }
 
     std::array<char, kPrintedDigits> digits;
-    const Extended magnitude = std::fabs(value);
     const std::optional<int> computed = computedDigits(magnitude, digits);
     int x = computed ? *computed : printedDigits(magnitude, digits);
 
@@ -195,7 +186,7 @@ std::string NumberToText(Extended value, char separator) {
 
     std::string text;
     text.reserve(24);
-    if (value < 0) {
+    if (value.signBit()) {
         text += '-';
     }
     if (x >= 1 && x <= kShownDigits) {
@@ -308,10 +299,10 @@ Extended TextToNumber(std::string_view text, char separator) {
 
     Extended magnitude;
     if (significantCount == 0) {
-        magnitude = 0;
+        magnitude = Extended();
     } else if (significantCount <= kExactDigits && scale >= -kExactPowerLimit &&
                scale <= kExactPowerLimit) {
-        const Extended exact = static_cast<Extended>(integer);
+        const Extended exact(integer);
         magnitude = scale >= 0 ? exact * kExactPowersOfTen[static_cast<std::size_t>(scale)]
                                : exact / kExactPowersOfTen[static_cast<std::size_t>(-scale)];
     } else {
@@ -319,7 +310,7 @@ Extended TextToNumber(std::string_view text, char separator) {
             significant = std::to_string(integer);
         }
         magnitude = readCanonical(significant, scale);
-        if (std::isinf(magnitude)) {
+        if (magnitude.isInf()) {
             refuse(text);
         }
     }
@@ -332,11 +323,11 @@ std::string CutText(std::string_view text, std::size_t count) {
 
 std::int64_t TruncateToInteger(Extended value) {
     // 2^63, exact in an Extended; -2^63 itself is still a 64-bit integer.
-    constexpr Extended kLimit = 9223372036854775808.0L;
+    constexpr Extended kLimit = Extended::fromParts(false, 1, 63);
     if (!(value >= -kLimit && value < kLimit)) {
         throw EInvalidOp("Invalid floating point operation");
     }
-    return static_cast<std::int64_t>(value);
+    return value.truncate();
 }
 
 }  // namespace marks

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ExtendedReference.h"
+
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -14,7 +16,7 @@ namespace {
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
 Extended twoTo(int exponent) {
-    return std::ldexp(1.0L, exponent);
+    return Extended::fromParts(false, 1, exponent);
 }
 
 struct SumCase {
@@ -31,15 +33,15 @@ void PrintTo(const SumCase& c, std::ostream* out) {
 // Each case is chosen so that adding in double, or rounding twice, would give
 // another result.
 const SumCase kSumCases[] = {
-    {"ExactInDouble", 4.0, 0.5L, 4.5},
+    {"ExactInDouble", 4.0, 0.5_x, 4.5},
     {"TieGoesToEven", 1.0, twoTo(-53), 1.0},
     {"TieGoesToEvenUpwards", 1.0, 3 * twoTo(-53), 1.0 + std::ldexp(1.0, -51)},
     {"JustAboveTheTieRoundsUp", 1.0, twoTo(-53) + twoTo(-62), 1.0 + std::ldexp(1.0, -52)},
     // In Extended the tiny tail is lost before the store, leaving a tie; a
     // double addition would have kept it and rounded up.
     {"ExtendedSumRoundsFirst", 1.0, twoTo(-53) + twoTo(-80), 1.0},
-    {"ValueFinerThanDouble", 0.0, 1.0L / 3, 1.0 / 3},
-    {"NegativeSum", -2.5, -0.25L, -2.75},
+    {"ValueFinerThanDouble", 0.0, 1.0_x / 3, 1.0 / 3},
+    {"NegativeSum", -2.5, -0.25_x, -2.75},
     {"LargestDoubleStaysBelowTheTie", kMaxDouble, twoTo(969), kMaxDouble},
     {"LargestDoubleMinusItself", kMaxDouble, -static_cast<Extended>(kMaxDouble), 0.0},
 };
@@ -63,9 +65,9 @@ TEST(AddToSum, OverflowsBeyondTheDoubleRange) {
         // Exactly half an ulp above the largest double: the tie goes to the
         // even neighbour, which is infinity.
         {kMaxDouble, twoTo(970)},
-        {0.0, 1e400L},
-        {0.0, -1e400L},
-        {4.5, std::numeric_limits<Extended>::max()},
+        {0.0, 1e400_x},
+        {0.0, -1e400_x},
+        {4.5, Extended::max()},
     };
     for (const auto& [sum, value] : cases) {
         try {
@@ -79,10 +81,10 @@ TEST(AddToSum, OverflowsBeyondTheDoubleRange) {
 
 TEST(Divide, KeepsTheQuotientInExtended) {
     const Extended third = divide(1.0, 3);
-    EXPECT_EQ(third, 1.0L / 3.0L);
+    EXPECT_EQ(third, 1.0_x / 3.0_x);
     EXPECT_NE(third, static_cast<Extended>(1.0 / 3.0));
-    EXPECT_EQ(divide(13.0, 3), 13.0L / 3.0L);
-    EXPECT_EQ(divide(-7.0, 3), -7.0L / 3.0L);
+    EXPECT_EQ(divide(13.0, 3), 13.0_x / 3.0_x);
+    EXPECT_EQ(divide(-7.0, 3), -7.0_x / 3.0_x);
     EXPECT_EQ(divide(kMaxDouble, 1), static_cast<Extended>(kMaxDouble));
     EXPECT_EQ(divide(0.1, 2), static_cast<Extended>(0.1) / 2);
     EXPECT_EQ(divide(1.0, -2147483647 - 1), -twoTo(-31));
@@ -90,14 +92,14 @@ TEST(Divide, KeepsTheQuotientInExtended) {
 
 TEST(RoundToDouble, RoundsToNearestTiesToEven) {
     const std::pair<Extended, double> cases[] = {
-        {1.0L / 3, 1.0 / 3},
-        {4.3L, 4.3},
+        {1.0_x / 3, 1.0 / 3},
+        {4.3_x, 4.3},
         {1 + twoTo(-53), 1.0},
         {1 + 3 * twoTo(-53), 1.0 + std::ldexp(1.0, -51)},
         {1 + twoTo(-53) + twoTo(-63), 1.0 + std::ldexp(1.0, -52)},
         {-(1 + twoTo(-53) + twoTo(-63)), -(1.0 + std::ldexp(1.0, -52))},
         {static_cast<Extended>(kMaxDouble) + twoTo(969), kMaxDouble},
-        {1e-400L, 0.0},
+        {1e-400_x, 0.0},
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(roundToDouble(value), expected) << value;
@@ -105,8 +107,8 @@ TEST(RoundToDouble, RoundsToNearestTiesToEven) {
 }
 
 TEST(RoundToDouble, OverflowsBeyondTheDoubleRange) {
-    const Extended cases[] = {1e309L, -1e309L, static_cast<Extended>(kMaxDouble) + twoTo(970),
-                              std::numeric_limits<Extended>::max()};
+    const Extended cases[] = {1e309_x, -1e309_x, static_cast<Extended>(kMaxDouble) + twoTo(970),
+                              Extended::max()};
     for (const Extended value : cases) {
         try {
             roundToDouble(value);

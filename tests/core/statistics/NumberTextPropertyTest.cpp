@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <regex.h>
+#include "ExtendedReference.h"
 
 #include <bit>
 #include <clocale>
@@ -22,44 +24,30 @@ namespace {
 
 const char kSeparators[] = {',', '.'};
 
-// The C library's reader under "C", as the exact reference.
+// MPFR's exactly rounded reader, as the reference.
 class ClassicReader {
   public:
-    ClassicReader() : classic_(newlocale(LC_ALL_MASK, "C", nullptr)) {}
-    ~ClassicReader() { freelocale(classic_); }
-    ClassicReader(const ClassicReader&) = delete;
-    ClassicReader& operator=(const ClassicReader&) = delete;
-
-    Extended read(const std::string& text) const {
-        char* end = nullptr;
-        const Extended value = strtold_l(text.c_str(), &end, classic_);
-        EXPECT_EQ(*end, '\0') << text;
-        return value;
-    }
-
-  private:
-    locale_t classic_;
+    Extended read(const std::string& text) const { return ReadExtended(text); }
 };
 
 bool sameExtended(Extended a, Extended b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+    return SameExtended(a, b);
 }
 
-// v written to 15 digits the long way: the 18 correctly rounded digits from
-// printf, half up on the 16th, read back exactly.
+// v written to 15 digits the long way: the 18 correctly rounded digits of
+// the reference, half up on the 16th, read back exactly.
 Extended roundedTo15Digits(Extended v, const ClassicReader& reader) {
-    if (std::fabs(v) < std::numeric_limits<Extended>::min()) {
+    if (v.abs() < Extended::min()) {
         return 0;
     }
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%.17Le", std::fabs(v));
+    const std::string printed = ScientificText(v.abs(), 17);
     std::string digits;
-    for (const char* p = printed; *p != 'e'; ++p) {
+    for (const char* p = printed.c_str(); *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9') {
             digits += *p;
         }
     }
-    long long exponent = std::strtoll(std::strchr(printed, 'e') + 1, nullptr, 10);
+    long long exponent = std::strtoll(std::strchr(printed.c_str(), 'e') + 1, nullptr, 10);
     std::uint64_t kept = std::stoull(digits.substr(0, 15));
     if (digits[15] >= '5') {
         ++kept;
@@ -74,7 +62,7 @@ Extended randomExtended(std::mt19937_64& random, int lowestExponent = -16382,
     const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
     const int exponent =
         std::uniform_int_distribution<int>(lowestExponent, highestExponent)(random);
-    const Extended magnitude = std::ldexp(static_cast<Extended>(significand), exponent - 63);
+    const Extended magnitude = Extended::fromParts(false, significand, exponent - 63);
     return (random() & 1) != 0 ? -magnitude : magnitude;
 }
 
@@ -101,7 +89,7 @@ void checkRoundTrip(Extended value, char separator, const ClassicReader& reader)
     ASSERT_TRUE(read == expected) << value << " written as " << text << " read as " << read
                                   << " instead of " << expected;
     // A text already of 15 digits is written again unchanged.
-    if (std::fabs(read) >= std::numeric_limits<Extended>::min()) {
+    if (read.abs() >= Extended::min()) {
         ASSERT_EQ(NumberToText(read, separator), text) << value;
     }
 }
@@ -207,7 +195,7 @@ TEST(NumberTextProperty, ReadingStaysCorrectlyRoundedBeyondTheExactRange) {
             sign + digits.substr(0, point) + separator + digits.substr(point) + exponentText;
         const Extended expected =
             reader.read(sign + digits.substr(0, point) + "." + digits.substr(point) + exponentText);
-        if (std::isinf(expected)) {
+        if (expected.isInf()) {
             EXPECT_THROW(TextToNumber(text, separator), EConvertError) << text;
             ++refused;
         } else {
@@ -300,7 +288,7 @@ TEST(NumberTextProperty, AcceptsExactlyTheGrammar) {
                 }
                 expected = reader.read(reference);
                 // Beyond the Extended range the text is refused as well.
-                valid = !std::isinf(expected);
+                valid = !expected.isInf();
             }
             try {
                 const Extended read = TextToNumber(text, separator);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ExtendedReference.h"
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -35,7 +37,7 @@ std::string localize(std::string_view text, char separator) {
 }
 
 bool sameExtended(Extended a, Extended b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+    return SameExtended(a, b);
 }
 
 std::string refusal(std::string_view text) {
@@ -65,8 +67,8 @@ std::vector<WriteCase> writeCases() {
         addToSum(addToSum(0.0, TextToNumber("0,1", ',')), TextToNumber("0,2", ','));
     return {
         {"Five", 5, "5"},
-        {"FourAndAHalf", 4.5L, "4,5"},
-        {"Half", 0.5L, "0,5"},
+        {"FourAndAHalf", 4.5_x, "4,5"},
+        {"Half", 0.5_x, "0,5"},
         {"Hundred", 100, "100"},
         {"SixteenFifths", divide(16, 5), "3,2"},
         {"ThirteenThirds", divide(13, 3), "4,33333333333333"},
@@ -75,41 +77,41 @@ std::vector<WriteCase> writeCases() {
         {"MinusSevenThirds", divide(-7, 3), "-2,33333333333333"},
         {"DoubleNearestFourPointThree", 4.3, "4,3"},
         {"DoubleSumOfTenthAndFifth", sumOfTenthAndFifth, "0,3"},
-        {"CarryThroughNines", 9.9999999999999999L, "10"},
-        {"TenThousandth", 0.0001L, "0,0001"},
-        {"TwelveMillionths", 0.000012L, "1,2E-5"},
-        {"HundredThousandth", 0.00001L, "1E-5"},
-        {"FifteenDigits", 123456789012345.0L, "123456789012345"},
-        {"TenToTheFifteen", 1e15L, "1E15"},
-        {"SixteenDigits", 1234567890123456.0L, "1,23456789012346E15"},
+        {"CarryThroughNines", 9.9999999999999999_x, "10"},
+        {"TenThousandth", 0.0001_x, "0,0001"},
+        {"TwelveMillionths", 0.000012_x, "1,2E-5"},
+        {"HundredThousandth", 0.00001_x, "1E-5"},
+        {"FifteenDigits", 123456789012345.0_x, "123456789012345"},
+        {"TenToTheFifteen", 1e15_x, "1E15"},
+        {"SixteenDigits", 1234567890123456.0_x, "1,23456789012346E15"},
         // Edges.
-        {"Zero", 0.0L, "0"},
-        {"NegativeZero", -0.0L, "0"},
-        {"Subnormal", std::numeric_limits<Extended>::denorm_min(), "0"},
-        {"NegativeSubnormal", -std::numeric_limits<Extended>::min() / 2, "0"},
-        {"SmallestNormal", std::numeric_limits<Extended>::min(), "3,36210314311209E-4932"},
-        {"LargestExtended", std::numeric_limits<Extended>::max(), "1,18973149535723E4932"},
+        {"Zero", 0.0_x, "0"},
+        {"NegativeZero", -0.0_x, "0"},
+        {"Subnormal", Extended::denormMin(), "0"},
+        {"NegativeSubnormal", -Extended::min() / 2, "0"},
+        {"SmallestNormal", Extended::min(), "3,36210314311209E-4932"},
+        {"LargestExtended", Extended::max(), "1,18973149535723E4932"},
         {"LargestDouble", std::numeric_limits<double>::max(), "1,79769313486232E308"},
-        {"AllNines", 999999999999999.0L, "999999999999999"},
-        {"NinesThenHalfCarryIntoE", 999999999999999.5L, "1E15"},
-        {"TenToTheFourteen", 1e14L, "100000000000000"},
-        {"IntegerPartFilledWithZeros", 120000.0L, "120000"},
-        {"SmallPlain", 0.00015L, "0,00015"},
-        {"NegativeHalf", -0.5L, "-0,5"},
-        {"NegativeLarge", -1e20L, "-1E20"},
-        {"NegativeSmallE", -1.25e-10L, "-1,25E-10"},
-        {"LongE", 1.5e100L, "1,5E100"},
-        {"CarryOutOfFirstDigitInE", 9.999999999999999e20L, "1E21"},
-        {"EighteenDigitRoundingCarries", 9.999999999999999999e20L, "1E21"},
-        {"EighteenDigitRoundingCarriesToOne", 0.9999999999999999999L, "1"},
-        {"EighteenDigitRoundingCarriesIntoE", 999999999999999999.9375L, "1E18"},
-        {"EighteenDigitRoundingCarriesToPlain", 0.009999999999999999999L, "0,01"},
-        {"TinyMantissaNegativeExponent", 1e-1000L, "1E-1000"},
+        {"AllNines", 999999999999999.0_x, "999999999999999"},
+        {"NinesThenHalfCarryIntoE", 999999999999999.5_x, "1E15"},
+        {"TenToTheFourteen", 1e14_x, "100000000000000"},
+        {"IntegerPartFilledWithZeros", 120000.0_x, "120000"},
+        {"SmallPlain", 0.00015_x, "0,00015"},
+        {"NegativeHalf", -0.5_x, "-0,5"},
+        {"NegativeLarge", -1e20_x, "-1E20"},
+        {"NegativeSmallE", -1.25e-10_x, "-1,25E-10"},
+        {"LongE", 1.5e100_x, "1,5E100"},
+        {"CarryOutOfFirstDigitInE", 9.999999999999999e20_x, "1E21"},
+        {"EighteenDigitRoundingCarries", 9.999999999999999999e20_x, "1E21"},
+        {"EighteenDigitRoundingCarriesToOne", 0.9999999999999999999_x, "1"},
+        {"EighteenDigitRoundingCarriesIntoE", 999999999999999999.9375_x, "1E18"},
+        {"EighteenDigitRoundingCarriesToPlain", 0.009999999999999999999_x, "0,01"},
+        {"TinyMantissaNegativeExponent", 1e-1000_x, "1E-1000"},
         // The 18-digit rounding makes the 16th digit a 5, so the half up on
         // it goes the other way from one rounding to 15 digits.
-        {"HalfUpAfterEighteenDigits", 1.234567890123454999L, "1,23456789012346"},
-        {"SixteenthDigitBelowFive", 1.2345678901234549L, "1,23456789012345"},
-        {"SixteenthDigitFive", 1.2345678901234550L, "1,23456789012346"},
+        {"HalfUpAfterEighteenDigits", 1.234567890123454999_x, "1,23456789012346"},
+        {"SixteenthDigitBelowFive", 1.2345678901234549_x, "1,23456789012345"},
+        {"SixteenthDigitFive", 1.2345678901234550_x, "1,23456789012346"},
     };
 }
 
@@ -142,35 +144,35 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
 
 const ReadCase kReadCases[] = {
     {"Five", "5", 5},
-    {"FourAndAHalf", "4,5", 4.5L},
-    {"SpacesAround", "   4,5  ", 4.5L},
+    {"FourAndAHalf", "4,5", 4.5_x},
+    {"SpacesAround", "   4,5  ", 4.5_x},
     {"PlusSign", "+3", 3},
-    {"MinusSign", "-2,5", -2.5L},
+    {"MinusSign", "-2,5", -2.5_x},
     {"SeparatorLast", "5,", 5},
-    {"SeparatorFirst", ",5", 0.5L},
+    {"SeparatorFirst", ",5", 0.5_x},
     {"SeparatorAlone", ",", 0},
     {"Exponent", "1E2", 100},
-    {"LowerCaseNegativeExponent", "2,5e-1", 0.25L},
+    {"LowerCaseNegativeExponent", "2,5e-1", 0.25_x},
     {"ExponentWithoutDigits", "1E", 1},
     // Edges.
     {"ExponentPlus", "1e+2", 100},
     {"ExponentSignWithoutDigits", "3E-", 3},
-    {"SignedSeparatorFirst", "-,5", -0.5L},
+    {"SignedSeparatorFirst", "-,5", -0.5_x},
     {"SeparatorThenExponent", ",E5", 0},
-    {"NegativeZero", "-0", -0.0L},
-    {"LeadingZeros", "0007,50", 7.5L},
-    {"Tenth", "0,1", 0.1L},
-    {"ThirteenThirdsText", "4,33333333333333", 4.33333333333333L},
-    {"NineteenDigits", "9999999999999999999", 9999999999999999999.0L},
-    {"ManyDigitsRoundedOnce", "1,00000000000000000000000000001", 1.0L},
+    {"NegativeZero", "-0", -0.0_x},
+    {"LeadingZeros", "0007,50", 7.5_x},
+    {"Tenth", "0,1", 0.1_x},
+    {"ThirteenThirdsText", "4,33333333333333", 4.33333333333333_x},
+    {"NineteenDigits", "9999999999999999999", 9999999999999999999.0_x},
+    {"ManyDigitsRoundedOnce", "1,00000000000000000000000000001", 1.0_x},
     {"ExponentLeadingZeros", "1E0000000002", 100},
     {"FourDigitExponentUnder500", "1E-4999", 0},
-    {"ThreeDigitExponent", "1E599", 1e599L},
-    {"FourDigitExponentWithinRange", "1E4932", 1e4932L},
-    {"LargestExtendedText", "1,18973149535723176502E4932", std::numeric_limits<Extended>::max()},
+    {"ThreeDigitExponent", "1E599", 1e599_x},
+    {"FourDigitExponentWithinRange", "1E4932", 1e4932_x},
+    {"LargestExtendedText", "1,18973149535723176502E4932", Extended::max()},
     {"ZeroWithHugeExponent", "0E4999", 0},
-    {"ScaleBeyondExactRange", "123456789E-40", 123456789e-40L},
-    {"ExponentAndFraction", "12,5E-3", 0.0125L},
+    {"ScaleBeyondExactRange", "123456789E-40", 123456789e-40_x},
+    {"ExponentAndFraction", "12,5E-3", 0.0125_x},
 };
 
 class TextToNumberTable : public testing::TestWithParam<std::tuple<ReadCase, char>> {};
@@ -193,8 +195,8 @@ TEST(TextToNumber, ValuesTooSmallForAnExtendedReadAsNearlyZero) {
     for (const char separator : kSeparators) {
         const Extended subnormal = TextToNumber("1E-4940", separator);
         EXPECT_GT(subnormal, 0);
-        EXPECT_LT(subnormal, std::numeric_limits<Extended>::min());
-        EXPECT_TRUE(sameExtended(TextToNumber("-1E-4999", separator), -0.0L));
+        EXPECT_LT(subnormal, Extended::min());
+        EXPECT_TRUE(sameExtended(TextToNumber("-1E-4999", separator), -0.0_x));
     }
 }
 
@@ -312,17 +314,17 @@ TEST(DecimalSeparator, TakesTheLocaleSymbolOnlyWhenItIsOneCharacter) {
 TEST(DecimalSeparator, ConversionsFollowTheCurrentSetting) {
     const SeparatorRestorer restorer;
     DecimalSeparator::setFromLocaleSymbol(",");
-    EXPECT_EQ(NumberToText(4.5L), "4,5");
-    EXPECT_EQ(TextToNumber("4,5"), 4.5L);
+    EXPECT_EQ(NumberToText(4.5_x), "4,5");
+    EXPECT_EQ(TextToNumber("4,5"), 4.5_x);
     EXPECT_THROW(TextToNumber("4.5"), EConvertError);
     DecimalSeparator::setFromLocaleSymbol(".");
-    EXPECT_EQ(NumberToText(4.5L), "4.5");
-    EXPECT_EQ(TextToNumber("4.5"), 4.5L);
+    EXPECT_EQ(NumberToText(4.5_x), "4.5");
+    EXPECT_EQ(TextToNumber("4.5"), 4.5_x);
     EXPECT_THROW(TextToNumber("4,5"), EConvertError);
 }
 
 TEST(DecimalSeparator, TextWrittenUnderOneSeparatorIsRefusedUnderTheOther) {
-    const Extended values[] = {4.5L, divide(13, 3), -0.25L, 1.5e-7L, 2.5e20L};
+    const Extended values[] = {4.5_x, divide(13, 3), -0.25_x, 1.5e-7_x, 2.5e20_x};
     for (const Extended value : values) {
         for (const char written : kSeparators) {
             const char read = written == ',' ? '.' : ',';
@@ -350,7 +352,7 @@ TEST(NumberText, IgnoresTheProcessLocale) {
     }
     const Extended third = divide(1, 3);
     const std::string writtenFullStop = NumberToText(third, '.');
-    const std::string writtenComma = NumberToText(2.5e-20L, ',');
+    const std::string writtenComma = NumberToText(2.5e-20_x, ',');
     const Extended readFullStop = TextToNumber("12.5", '.');
     const Extended readSlowPath = TextToNumber("1.25E-100", '.');
     const bool commaRefused = [] {
@@ -365,8 +367,8 @@ TEST(NumberText, IgnoresTheProcessLocale) {
 
     EXPECT_EQ(writtenFullStop, "0.333333333333333");
     EXPECT_EQ(writtenComma, "2,5E-20");
-    EXPECT_EQ(readFullStop, 12.5L);
-    EXPECT_EQ(readSlowPath, 1.25e-100L);
+    EXPECT_EQ(readFullStop, 12.5_x);
+    EXPECT_EQ(readSlowPath, 1.25e-100_x);
     EXPECT_TRUE(commaRefused);
 }
 
@@ -421,20 +423,20 @@ TEST(NumberText, WorkedExampleOfAnAverageCutAndReadAgain) {
 // --- truncation --------------------------------------------------------------
 
 TEST(TruncateToInteger, RoundsTowardsZeroWithinTheSixtyFourBitRange) {
-    const Extended twoTo63 = 9223372036854775808.0L;
+    const Extended twoTo63 = 9223372036854775808.0_x;
     const std::pair<Extended, std::int64_t> cases[] = {
         {0, 0},
-        {0.9L, 0},
-        {-0.9L, 0},
-        {3.5L, 3},
-        {-3.5L, -3},
+        {0.9_x, 0},
+        {-0.9_x, 0},
+        {3.5_x, 3},
+        {-3.5_x, -3},
         // 4.3 held as a Double, times ten in Extended, is just below 43.
         {static_cast<Extended>(4.3) * 10, 42},
         {twoTo63 - 1, std::numeric_limits<std::int64_t>::max()},
         {-twoTo63, std::numeric_limits<std::int64_t>::min()},
-        {-twoTo63 + 0.5L, std::numeric_limits<std::int64_t>::min() + 1},
-        {4611686018427387904.5L, 4611686018427387904},
-        {1e18L, 1000000000000000000},
+        {-twoTo63 + 0.5_x, std::numeric_limits<std::int64_t>::min() + 1},
+        {4611686018427387904.5_x, 4611686018427387904},
+        {1e18_x, 1000000000000000000},
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(TruncateToInteger(value), expected) << value;
@@ -442,14 +444,14 @@ TEST(TruncateToInteger, RoundsTowardsZeroWithinTheSixtyFourBitRange) {
 }
 
 TEST(TruncateToInteger, FailsOutsideTheSixtyFourBitRange) {
-    const Extended twoTo63 = 9223372036854775808.0L;
+    const Extended twoTo63 = 9223372036854775808.0_x;
     const Extended cases[] = {twoTo63,
                               -twoTo63 - 1,
-                              1e19L,
-                              -1e300L,
-                              std::numeric_limits<Extended>::infinity(),
-                              -std::numeric_limits<Extended>::infinity(),
-                              std::numeric_limits<Extended>::quiet_NaN()};
+                              1e19_x,
+                              -1e300_x,
+                              Extended::infinity(),
+                              -Extended::infinity(),
+                              Extended::quietNaN()};
     for (const Extended value : cases) {
         try {
             TruncateToInteger(value);

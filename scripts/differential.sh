@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The long comparison of the software extended format with the x87 unit:
+# every operation on 10 million random operands (or the count given), bit
+# for bit. x86-64 only.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DMARKS_BUILD_TESTS=OFF
+"$root/build-bench/tools/extended_differential" "$@"
