@@ -33,25 +33,9 @@ mkdir -p "$work/program"
 cp "$program" "$work/program/marks"
 cp "$root/examples/Data.fmy" "$work/program/Data.fmy"
 
-# A display of its own, whatever else runs on the machine.
-exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-    read -r -t 0.1 display <&5 || true
-    [ -n "$display" ] && break
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$logs/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
-
-HOME=$work openbox --sm-disable >"$logs/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 100); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start"; exit 1; }
+source "$root/tests/support/display.sh"
+start_xvfb "$logs/xvfb.log" 1024x768
+HOME=$work start_openbox "$logs/openbox.log"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=suppressions=$here/lsan.supp

@@ -33,32 +33,11 @@ cp "$database" "$work/Data.fmy"
 
 screen_width=$((1280 * scale))
 screen_height=$((1024 * scale))
-exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 "${screen_width}x${screen_height}x24" -dpi 96 -nolisten tcp \
-    >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-for _ in $(seq 1 300); do
-    read -r -t 0.1 display <&5 || true
-    [ -n "$display" ] && break
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# A loaded machine may take a while; the window manager announces itself on
-# the root window when it is ready.
-wm_ready() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
-    [[ $check == *"window id"* ]]
-}
-for _ in $(seq 1 600); do
-    wm_ready && break
-    sleep 0.1
-done
-wm_ready || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
+start_xvfb "$work/xvfb.log" "${screen_width}x${screen_height}"
+pids+=("$xvfb_pid")
+start_openbox "$work/openbox.log"
+pids+=("$wm_pid")
 
 cd "$work"
 # On a desktop's session bus, as the program normally runs.

@@ -17,17 +17,8 @@ trap cleanup EXIT
 cp "$program" "$work/marks"
 cp "$database" "$work/Data.fmy"
 
-# A display of its own, whatever else runs on the machine.
-exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-    read -r -t 0.1 display <&5 || true
-    [ -n "$display" ] && break
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+source "$here/../support/display.sh"
+start_xvfb "$work/xvfb.log"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export MARKS_SMOKE_SCREENSHOT="$outdir/smoke.png"
