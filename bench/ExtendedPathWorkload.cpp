@@ -1,13 +1,15 @@
 #include "ExtendedPathWorkload.h"
 
+#include "SchoolTable.h"
+
 #include <array>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "map/MarkerMetrics.h"
-#include "platform/FloatArithmetic.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/FloatArithmetic.h"
 #include "records/StudentTable.h"
 #include "statistics/DistrictAverages.h"
 #include "statistics/DistrictPresenter.h"
@@ -19,33 +21,12 @@
 namespace marks::workload {
 namespace {
 
-constexpr int kDistrictSize = 30;
+using bench::SilentPresenter;
 
-class SilentPresenter : public DistrictPresenter {
-  public:
-    void showMessage(std::string_view) override {}
-    void showDistrictWindow() override {}
-};
-
-// Six marks a row, drawn as a school's would be; every 31st row's marks
-// cancel out and close a district.
+// A town of its own for each district, so that every one is ranked.
 StudentTable fullTable() {
-    constexpr std::array<const char*, 10> kMarks{"2", "3", "3", "4",   "4",
-                                                 "4", "5", "5", "4,5", "3,5"};
-    constexpr std::array<const char*, 6> kClosingRow{"1", "-1", "2", "-2", "3", "-3"};
-    std::mt19937 random(1);
-    StudentTable table;
-    table.SetHeadings();
-    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
-        const bool closesDistrict = row % (kDistrictSize + 1) == 0;
-        table.SetCell(StudentTable::kTownColumn, row, "Town " + std::to_string(row / 31));
-        table.SetCell(StudentTable::kNameColumn, row, "Student " + std::to_string(row));
-        for (int i = 0; i < 6; ++i) {
-            table.SetCell(StudentTable::kFirstMarkColumn + i, row,
-                          closesDistrict ? kClosingRow[i] : kMarks[random() % kMarks.size()]);
-        }
-    }
-    return table;
+    return bench::schoolTable(
+        [](int row) { return "Town " + std::to_string(row / (bench::kDistrictSize + 1)); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
+#include "SchoolTable.h"
 #include "platform/Cp1251Literal.h"
 #include "platform/DecimalSeparator.h"
 #include "records/StudentTable.h"
@@ -24,34 +25,10 @@ namespace marks {
 namespace {
 
 constexpr Cp1251Literal kTown{u8"Калтан"};
-constexpr int kDistrictSize = 30;
+using bench::SilentPresenter;
 
-class SilentPresenter : public DistrictPresenter {
-  public:
-    void showMessage(std::string_view) override {}
-    void showDistrictWindow() override {}
-};
-
-// Every row holds six marks, drawn as a school's would be. Districts of 30
-// students are followed by a row whose marks cancel out, so its average
-// stays empty and closes the district.
 StudentTable fullTable() {
-    constexpr std::array<const char*, 10> kMarks{"2", "3", "3", "4",   "4",
-                                                 "4", "5", "5", "4,5", "3,5"};
-    constexpr std::array<const char*, 6> kClosingRow{"1", "-1", "2", "-2", "3", "-3"};
-    std::mt19937 random(1);
-    StudentTable table;
-    table.SetHeadings();
-    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
-        const bool closesDistrict = row % (kDistrictSize + 1) == 0;
-        table.SetCell(StudentTable::kTownColumn, row, kTown.str());
-        table.SetCell(StudentTable::kNameColumn, row, "Student " + std::to_string(row));
-        for (int i = 0; i < 6; ++i) {
-            table.SetCell(StudentTable::kFirstMarkColumn + i, row,
-                          closesDistrict ? kClosingRow[i] : kMarks[random() % kMarks.size()]);
-        }
-    }
-    return table;
+    return bench::schoolTable([](int) { return kTown.str(); });
 }
 
 std::vector<std::string> markTexts(const StudentTable& table) {
