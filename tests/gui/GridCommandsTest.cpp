@@ -362,8 +362,8 @@ class GridCommandsTest : public QObject {
                 std::string text;
                 for (int i = 0; i < n % 6; ++i) {
                     const int byte = (n * 11 + i * 37) % 256;
-                    // Bytes a cell can hold and a Unicode text can carry.
-                    if (byte != '\r' && byte != '\n' && byte != 0x1A && byte != 0x98 && byte != 0) {
+                    // Every byte a cell can hold but the NUL, which a system clipboard may cut.
+                    if (byte != '\r' && byte != '\n' && byte != 0x1A && byte != 0) {
                         text += static_cast<char>(byte);
                     }
                 }
