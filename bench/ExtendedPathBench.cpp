@@ -62,8 +62,7 @@ namespace marks::bench {
 
 std::vector<RatioReporter::Pair> benchmarkRatios() {
     return {
-        {{"statistics, software path", "BM_StatisticsSoftware"},
-         {"x87 unit", "BM_StatisticsUnit"}},
+        {{"statistics, software path", "BM_StatisticsSoftware"}, {"x87 unit", "BM_StatisticsUnit"}},
         {{"marker metrics, software path", "BM_MarkerMetricsSoftware"},
          {"x87 unit", "BM_MarkerMetricsUnit"}},
     };
