@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "ChildProcess.h"
 #include "FaultyFileOps.h"
 #include "TableHelpers.h"
 #include "TestFiles.h"
@@ -25,35 +26,14 @@ namespace {
 
 const auto kYes = [] { return true; };
 
-constexpr int kHung = -1;
-constexpr int kOtherFailure = 250;
+constexpr int kOtherFailure = ChildEnd::kOtherFailure;
 constexpr unsigned kSecondsAllowed = 10;
 
-// Runs `operation` in a child process that the alarm ends if it blocks, and
-// gives the EInOutError code it ended with (0 when it went through, kHung
-// when it never came back).
+// The EInOutError code `operation` ended with in a child process that the
+// alarm ends if it blocks (0 when it went through, ChildEnd::kHung when it
+// never came back).
 int codeInChild(const std::function<void()>& operation) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(kSecondsAllowed);
-        int code = 0;
-        try {
-            operation();
-        } catch (const EInOutError& error) {
-            code = error.code();
-        } catch (...) {
-            code = kOtherFailure;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) {
-        return kOtherFailure;
-    }
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
-        return kHung;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kOtherFailure;
+    return runInChild([] { return true; }, operation, kSecondsAllowed).code;
 }
 
 enum class Kind { Fifo, LinkToDevZero, Directory, Socket };

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TestFiles.h"
 #include "platform/EInOutError.h"
 #include "records/DatabaseFile.h"
@@ -16,35 +17,17 @@ namespace marks {
 namespace {
 
 constexpr uid_t kNobody = 65534;
-constexpr int kCannotDropRoot = 77;
-constexpr int kOtherFailure = 78;
 
 const auto kYes = [] { return true; };
 
-// Runs `operation` in a child process without root's right to ignore
-// permission bits, and gives the EInOutError code it ended with (0 when it
-// went through); -1 when the child could not give up root.
+// The EInOutError code `operation` ended with in a child process without
+// root's right to ignore permission bits (0 when it went through); -1 when
+// the child could not give up root.
 int codeWithoutRoot(const std::function<void()>& operation) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            ::_exit(kCannotDropRoot);
-        }
-        int code = 0;
-        try {
-            operation();
-        } catch (const EInOutError& error) {
-            code = error.code();
-        } catch (...) {
-            code = kOtherFailure;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return kOtherFailure;
-    }
-    return WEXITSTATUS(status) == kCannotDropRoot ? -1 : WEXITSTATUS(status);
+    const ChildEnd end = runInChild(
+        [] { return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0); },
+        operation);
+    return end.code == ChildEnd::kNotStarted ? -1 : end.code;
 }
 
 class Permissions : public testing::Test {
