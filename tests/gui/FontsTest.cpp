@@ -11,6 +11,7 @@
 
 #include "Fonts.h"
 #include "GuiTestMain.h"
+#include "TextInk.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -20,6 +21,9 @@ using marks::gui::TForm1;
 using marks::gui::TForm2;
 using marks::gui::TForm3;
 
+using marks::gui::test::drawnText;
+using marks::gui::test::inkCount;
+
 namespace {
 
 const QString kCaptions[] = {
@@ -28,31 +32,8 @@ const QString kCaptions[] = {
     QStringLiteral("Малиновка-"),
 };
 
-// Where there is ink, drawn in black on white at a whole pixel position.
-QImage ink(const QFont& font, const QString& text) {
-    const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(4, 4 + metrics.ascent(), text);
-    painter.end();
-    return image;
-}
-
 bool dark(const QImage& image, int x, int y) {
     return x >= 0 && x < image.width() && qGray(image.pixel(x, y)) < 128;
-}
-
-int inkCount(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += dark(image, x, y) ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 }  // namespace
@@ -135,8 +116,8 @@ class FontsTest : public QObject {
         const QFont boldFont = Fonts::msSansSerif(characterHeight, true);
         QCOMPARE(QFontMetrics(boldFont).horizontalAdvance(glyph),
                  QFontMetrics(regularFont).horizontalAdvance(glyph) + 1);
-        const QImage regular = ink(regularFont, glyph);
-        const QImage bold = ink(boldFont, glyph);
+        const QImage regular = drawnText(regularFont, glyph);
+        const QImage bold = drawnText(boldFont, glyph);
         QCOMPARE(bold.size(), regular.size() + QSize(1, 0));
         for (int y = 0; y < bold.height(); ++y) {
             for (int x = 0; x < bold.width(); ++x) {
@@ -148,8 +129,8 @@ class FontsTest : public QObject {
 
     void boldCaptionsCarryMoreInk() {
         for (const QString& caption : kCaptions) {
-            const int regular = inkCount(ink(Fonts::msSansSerif(16, false), caption));
-            const int bold = inkCount(ink(Fonts::msSansSerif(16, true), caption));
+            const int regular = inkCount(drawnText(Fonts::msSansSerif(16, false), caption));
+            const int bold = inkCount(drawnText(Fonts::msSansSerif(16, true), caption));
             QVERIFY2(bold * 10 > regular * 14, qPrintable(caption));
         }
     }

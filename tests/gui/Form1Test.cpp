@@ -33,25 +33,13 @@ using marks::gui::MessageBoxes;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
 using marks::gui::TForm3;
+using marks::gui::test::databasePath;
+using marks::gui::test::readDatabase;
 using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
+using marks::gui::test::writeDatabase;
 
 namespace {
-
-QString databasePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Data.fmy");
-}
-
-void writeDatabase(const QByteArray& bytes) {
-    QFile file(databasePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readDatabase() {
-    QFile file(databasePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Eight lines a row: town, name, six marks.
 QByteArray databaseWith(const QList<QByteArray>& lines) {

@@ -27,22 +27,14 @@ using marks::gui::StringGrid;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
 using marks::gui::TForm3;
+using marks::gui::test::databasePath;
 using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
+using marks::gui::test::writeDatabase;
 
 namespace {
 
 const char* const kKaltan = "\xCA\xE0\xEB\xF2\xE0\xED";  // Калтан
-
-QString databasePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Data.fmy");
-}
-
-void writeDatabase(const QByteArray& bytes) {
-    QFile file(databasePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QString clipboardText() {
     return QGuiApplication::clipboard()->text();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -25,6 +29,22 @@ inline void typeText(QWidget* first, const QString& text) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+// The database beside the test program, as the program has it beside itself.
+inline QString databasePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Data.fmy");
+}
+
+inline void writeDatabase(const QByteArray& bytes) {
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+inline QByteArray readDatabase() {
+    QFile file(databasePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace marks::gui::test

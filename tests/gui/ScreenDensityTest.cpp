@@ -24,6 +24,7 @@
 #include "PictureBox.h"
 #include "ScopedDecimalSeparator.h"
 #include "StringGrid.h"
+#include "TextInk.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -36,6 +37,9 @@ using marks::gui::Fonts;
 using marks::gui::TForm1;
 using marks::gui::TForm2;
 using marks::gui::TForm3;
+
+using marks::gui::test::drawnText;
+using marks::gui::test::inkCount;
 
 namespace {
 
@@ -87,31 +91,6 @@ Ink inkIn(const QImage& image, const QRect& area, int threshold) {
         }
     }
     return ink;
-}
-
-// Text drawn black on white at a device pixel ratio.
-QImage drawn(const QFont& font, const QString& text, qreal pixelRatio) {
-    const QFontMetrics metrics(font);
-    QImage image(QSize(metrics.horizontalAdvance(text) + 8, metrics.height() + 8) * pixelRatio,
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(4, 4 + metrics.ascent(), text);
-    painter.end();
-    return image;
-}
-
-int inkCount(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 QRect physical(const QRect& logical) {
@@ -172,8 +151,8 @@ class ScreenDensityTest : public QObject {
         QFont regular = form3.Label1->font();
         regular.setBold(false);
         const QString caption = form3.Label1->text();
-        const QImage bold = drawn(form3.Label1->font(), caption, ratio());
-        const QImage light = drawn(regular, caption, ratio());
+        const QImage bold = drawnText(form3.Label1->font(), caption, ratio());
+        const QImage light = drawnText(regular, caption, ratio());
         QVERIFY2(
             inkCount(bold) * 10 > inkCount(light) * 12,
             qPrintable(QStringLiteral("%1 against %2").arg(inkCount(bold)).arg(inkCount(light))));
@@ -239,7 +218,7 @@ class ScreenDensityTest : public QObject {
         const QString caption = form3.Label6->text();
         const Ink ours = inkIn(shot, physical(form3.Label6->geometry()), 224);
         // As at 96 pixels per inch.
-        const QImage plain = drawn(Fonts::msSansSerif(16, true, 1.0), caption, 1.0);
+        const QImage plain = drawnText(Fonts::msSansSerif(16, true, 1.0), caption, 1.0);
         const Ink original = inkIn(plain, plain.rect(), 224);
         const int originalHeight = original.bottom - original.top + 1;
         QVERIFY(originalHeight >= 10);
