@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one entry point of every benchmark program: the usual command line, and
 // the ratios the program names printed after its table.
 #include <benchmark/benchmark.h>

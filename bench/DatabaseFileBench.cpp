@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadBase and SaveBase of a full table, each against the plainest code that
 // moves the same bytes, timed in turns within one run so that both see the
 // same disk and cache. The operation's time is the benchmark's own; the

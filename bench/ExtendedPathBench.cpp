@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics and the marker metrics with the software extended format,
 // against the same code on the x87 unit in the same run; the ratios are
 // printed at the end.

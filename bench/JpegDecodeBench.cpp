@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the map picture with JpegImage against the floor: the same file
 // decoded by a plain libjpeg loop into a buffer made once.
 #include <benchmark/benchmark.h>

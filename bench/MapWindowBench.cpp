@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's first showing (the picture decoded, converted and laid
 // out with the markers) against the floor: the same JPEG decoded by a plain
 // libjpeg loop into a buffer made once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NumberToText and TextToNumber against the C library's own conversions of
 // the same values, run under "C" in the same process; the ratios are printed
 // at the end.

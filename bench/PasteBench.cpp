@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pasting a whole table's worth of cells (1001 rows of the eight stored
 // columns) against writing the same cells with SetCell in a loop, in the
 // same run. The paste keeps every replaced text for undo, as the program

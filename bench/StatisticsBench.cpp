@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both averaging operations on a full table, against the floor of reading
 // its mark texts alone in the same process; the ratios are printed at the end.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds for 64-bit ARM Linux with Debian's cross compiler and the
 # arm64 multiarch libraries (dpkg --add-architecture arm64). The core and its
 # tests build here; ctest runs them through qemu-user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clipboard text: any bytes parse into a rectangular block without a crash,
 // and the written form of that block parses back to the same block.
 #include <cstddef>

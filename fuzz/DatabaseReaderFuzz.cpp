@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database file reader: a file of any bytes loads without a crash into
 // exactly the 8008 stored cells, each as the reading rules give it. The file
 // is fed from memory; the first input byte sets how many bytes each read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture decoder: any bytes decode to a picture within the size bound,
 // or fail with the decoder's error; nothing else.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number text: reading any text either gives a value or refuses it with
 // EConvertError and its message; the written form of any value read reads
 // back to a value that writes the same text; a text of at most 15

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release and runs each; every one reports its
 # operation as a ratio to a baseline measured in the same run.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long comparison of the software extended format with the x87 unit:
 # every operation on 10 million random operands (or the count given), bit
 # for bit. x86-64 only.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test, in every configuration the program is made for:
 #   gcc      GCC, the whole program and all its tests
 #   clang    clang, the whole program, its tests and benchmarks, under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long comparison of the software extended format with the x87 unit:
 // every operation on the given number of random operands (10 million by
 // default), bit for bit. Run by scripts/differential.sh.

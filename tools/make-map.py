@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Helper of make-map.sh: places geographic lines on the map picture.
 
   make-map.py region        prints the lon/lat box to fetch (W/E/S/N)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws resources/map.jpg, the map picture, from geographic data packaged in
 # Debian. The build never runs this; run it by hand and commit the picture.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the sample database: Windows-1251, CR LF, 8008 lines.
 
 Each of the seven towns gets 20 to 40 students in consecutive rows followed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CellGridModel.h"
 
 #include "Cp1251Codec.h"

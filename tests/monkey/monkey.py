@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real program at random: clicks, keys, typed texts, its buttons,
 the answers of its boxes and the closing of its windows.
 

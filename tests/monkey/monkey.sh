@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: monkey.sh PROGRAM [SEED [ACTIONS [SECONDS]]]
 # Runs PROGRAM (best a sanitized build) beside a copy of the sample database
 # under its own Xvfb display with openbox, and lets monkey.py drive it at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: frames.sh PROGRAM DATABASE OUTDIR [SCALE]
 # Runs the program under Xvfb with a window manager that draws frames
 # (openbox), opens the district and map windows with the mouse as a user

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real program through the accessibility bus."""
 import os
 import subprocess

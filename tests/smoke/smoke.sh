@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: smoke.sh PROGRAM DATABASE OUTDIR
 set -euo pipefail
 program=$1

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the real program on a display of their own.
 
 # start_xvfb LOGFILE [WIDTHxHEIGHT]: a display of its own, whatever else runs

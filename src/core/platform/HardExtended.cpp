@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/HardExtended.h"
 
 #if MARKS_HAS_HARD_EXTENDED

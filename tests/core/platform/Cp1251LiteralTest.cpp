@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Cp1251Literal.h"
 
 #include <gtest/gtest.h>
