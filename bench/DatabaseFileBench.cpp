@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
-#include "platform/SystemFileOps.h"
+#include "files/SystemFileOps.h"
 #include "records/DatabaseFile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "map/MarkerMetrics.h"
 #include "platform/DecimalSeparator.h"
-#include "platform/FloatArithmetic.h"
+#include "arithmetic/FloatArithmetic.h"
 #include "records/StudentTable.h"
 #include "statistics/DistrictAverages.h"
 #include "statistics/DistrictPresenter.h"

@@ -18,7 +18,7 @@
 #include "Application.h"
 #include "PlainJpegDecoder.h"
 #include "RatioReporter.h"
-#include "Unit3.h"
+#include "windows/Unit3.h"
 #include "map/MapView.h"
 #include "platform/DecimalSeparator.h"
 

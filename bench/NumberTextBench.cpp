@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
-#include "platform/FloatArithmetic.h"
+#include "arithmetic/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
 namespace {

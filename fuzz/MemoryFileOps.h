@@ -9,7 +9,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/FileOps.h"
+#include "files/FileOps.h"
 
 namespace marks::fuzz {
 

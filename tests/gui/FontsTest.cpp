@@ -13,9 +13,9 @@
 #include "Fonts.h"
 #include "GuiTestMain.h"
 #include "TextInk.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
 
 using marks::gui::Fonts;
 using marks::gui::TForm1;

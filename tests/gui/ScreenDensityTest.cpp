@@ -21,14 +21,14 @@
 #include "Application.h"
 #include "BoxRecorder.h"
 #include "Fonts.h"
-#include "MarkerShape.h"
-#include "PictureBox.h"
 #include "ScopedDecimalSeparator.h"
-#include "StringGrid.h"
 #include "TextInk.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "grid/StringGrid.h"
+#include "widgets/MarkerShape.h"
+#include "widgets/PictureBox.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
 
 // Run at the device pixel ratios 1, 1.25, 1.5, 2 and 3 (QT_SCALE_FACTOR),
 // and once without the Wine fonts.

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/HardExtended.h"
-#include "platform/SoftExtended.h"
+#include "arithmetic/HardExtended.h"
+#include "arithmetic/SoftExtended.h"
 
 #if MARKS_HAS_HARD_EXTENDED
 

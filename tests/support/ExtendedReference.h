@@ -15,7 +15,7 @@
 #include <mpfr.h>
 #include <stdint.h>
 
-#include "platform/Extended.h"
+#include "arithmetic/Extended.h"
 
 namespace marks {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "arithmetic/FloatArithmetic.h"
 #include "map/MarkerMetrics.h"
 #include "map/TownTable.h"
-#include "platform/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
 namespace marks {

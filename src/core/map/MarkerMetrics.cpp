@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "map/MarkerMetrics.h"
 
-#include "platform/Extended.h"
-#include "platform/FloatArithmetic.h"
+#include "arithmetic/Extended.h"
+#include "arithmetic/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
 namespace marks {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CellGrid.h"
+#include "records/CellGrid.h"
 #include "records/CellRange.h"
 
 namespace marks {

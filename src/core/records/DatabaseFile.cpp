@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "platform/SystemFileOps.h"
-#include "platform/TextFileReader.h"
-#include "platform/TextFileWriter.h"
+#include "files/SystemFileOps.h"
+#include "files/TextFileReader.h"
+#include "files/TextFileWriter.h"
 #include "records/ESaveRefused.h"
 
 namespace marks {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/FileOps.h"
+#include "files/FileOps.h"
 #include "records/DatabasePath.h"
 #include "records/StudentTable.h"
 

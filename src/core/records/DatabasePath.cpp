@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/DatabasePath.h"
 
-#include "platform/ProgramFile.h"
+#include "files/ProgramFile.h"
 
 namespace marks {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/CellGrid.h"
 #include "records/CellBlock.h"
+#include "records/CellGrid.h"
 #include "records/CellRange.h"
 #include "records/UndoStep.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "platform/CellGrid.h"
+#include "records/CellGrid.h"
 #include "records/CellRange.h"
 #include "records/ChangeRecorder.h"
 #include "records/UndoStep.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/FloatArithmetic.h"
 #include "platform/Cp1251Literal.h"
 #include "platform/DecimalSeparator.h"
-#include "platform/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
 namespace marks {

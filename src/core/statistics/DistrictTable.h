@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/CellGrid.h"
+#include "records/CellGrid.h"
 
 namespace marks {
 

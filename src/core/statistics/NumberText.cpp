@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "arithmetic/EInvalidOp.h"
 #include "platform/EConvertError.h"
-#include "platform/EInvalidOp.h"
 
 namespace marks {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/Extended.h"
 #include "platform/DecimalSeparator.h"
-#include "platform/Extended.h"
 
 namespace marks {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "arithmetic/FloatArithmetic.h"
 #include "platform/DecimalSeparator.h"
-#include "platform/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
 namespace marks {

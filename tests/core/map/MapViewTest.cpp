@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "ScopedDecimalSeparator.h"
+#include "arithmetic/EInvalidOp.h"
+#include "arithmetic/EOverflow.h"
 #include "map/MapState.h"
 #include "map/TownTable.h"
 #include "platform/Cp1251Literal.h"
 #include "platform/EConvertError.h"
-#include "platform/EInvalidOp.h"
-#include "platform/EOverflow.h"
 
 namespace marks {
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/EInvalidOp.h"
+#include "arithmetic/EInvalidOp.h"
 
 namespace marks {
 namespace {

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <functional>
 
-#include "platform/EInOutError.h"
+#include "files/EInOutError.h"
 
 namespace marks {
 

@@ -8,7 +8,7 @@
 #include "FaultyFileOps.h"
 #include "TableHelpers.h"
 #include "TestFiles.h"
-#include "platform/EInOutError.h"
+#include "files/EInOutError.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {

@@ -10,8 +10,8 @@
 #include "FaultyFileOps.h"
 #include "TableHelpers.h"
 #include "TestFiles.h"
+#include "files/EInOutError.h"
 #include "platform/Cp1251Literal.h"
-#include "platform/EInOutError.h"
 #include "records/DatabaseFile.h"
 #include "records/ESaveRefused.h"
 

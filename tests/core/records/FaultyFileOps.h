@@ -11,7 +11,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/SystemFileOps.h"
+#include "files/SystemFileOps.h"
 
 namespace marks::test {
 

@@ -12,7 +12,7 @@
 
 #include "FaultyFileOps.h"
 #include "TestFiles.h"
-#include "platform/EInOutError.h"
+#include "files/EInOutError.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {

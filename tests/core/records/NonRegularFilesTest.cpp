@@ -18,8 +18,8 @@
 #include "FaultyFileOps.h"
 #include "TableHelpers.h"
 #include "TestFiles.h"
-#include "platform/EInOutError.h"
-#include "platform/TextFileReader.h"
+#include "files/EInOutError.h"
+#include "files/TextFileReader.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {

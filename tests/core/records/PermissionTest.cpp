@@ -11,7 +11,7 @@
 
 #include "ChildProcess.h"
 #include "TestFiles.h"
-#include "platform/EInOutError.h"
+#include "files/EInOutError.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {

@@ -11,8 +11,8 @@
 
 #include "FaultyFileOps.h"
 #include "TestFiles.h"
-#include "platform/EInOutError.h"
-#include "platform/ELinkedFile.h"
+#include "files/EInOutError.h"
+#include "files/ELinkedFile.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {

@@ -11,9 +11,9 @@
 
 #include "RecordingPresenter.h"
 #include "ScopedDecimalSeparator.h"
+#include "arithmetic/EOverflow.h"
 #include "platform/Cp1251Literal.h"
 #include "platform/EConvertError.h"
-#include "platform/EOverflow.h"
 #include "records/StudentTable.h"
 #include "statistics/DistrictSlots.h"
 #include "statistics/DistrictTable.h"

@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
+#include "arithmetic/FloatArithmetic.h"
 #include "platform/EConvertError.h"
-#include "platform/FloatArithmetic.h"
 #include "statistics/NumberText.h"
 
 namespace marks {

@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
+#include "arithmetic/EInvalidOp.h"
+#include "arithmetic/FloatArithmetic.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/EConvertError.h"
-#include "platform/EInvalidOp.h"
-#include "platform/FloatArithmetic.h"
 
 namespace marks {
 namespace {

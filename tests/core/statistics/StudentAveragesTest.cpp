@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ScopedDecimalSeparator.h"
+#include "arithmetic/EOverflow.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/EConvertError.h"
-#include "platform/EOverflow.h"
 #include "records/StudentTable.h"
 
 namespace marks {

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/Unit1.h"
+
+#include "ErrorHandling.h"
+#include "MessageBoxes.h"
+#include "grid/GridCommands.h"
+#include "grid/StringGrid.h"
+#include "records/DatabaseFile.h"
+#include "records/DatabasePath.h"
+#include "statistics/DistrictAverages.h"
+#include "statistics/StudentAverages.h"
+#include "widgets/OuterGeometry.h"
+#include "widgets/PushButton.h"
+#include "windows/Unit2.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <filesystem>
+
+namespace marks::gui {
+
+namespace {
+
+constexpr int kStartWidth = 800;
+constexpr int kStartHeight = 600;
+// What a load and the student averages may change, for their undo steps.
+constexpr CellRange kStoredColumns{DatabaseFile::kFirstColumn, StudentTable::kFirstStudentRow,
+                                   DatabaseFile::kLastColumn, StudentTable::kLastStudentRow};
+constexpr CellRange kAverageColumn{StudentTable::kAverageColumn, StudentTable::kFirstStudentRow,
+                                   StudentTable::kAverageColumn, StudentTable::kLastStudentRow};
+
+}  // namespace
+
+TForm1::TForm1(TForm2& form2, QWidget* parent)
+    : QWidget(parent), form2_(form2), districtPresenter_(form2) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    geometry_ = new OuterGeometry(*this);
+    move(300, 154);
+    geometry_->setOuterSize(QSize(283, 242));
+
+    // The controls keep their places; a smaller window scrolls instead.
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    // Scrolling only: the focus and the tab chain belong to the controls.
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidgetResizable(false);
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("client"));
+
+    Sg = new StringGrid(table_.grid(), StudentTable::kRows, {92, 195, 64, 64, 64, 64, 64, 62, 72},
+                        client_);
+    Sg->setObjectName(QStringLiteral("Sg"));
+    Sg->setGeometry(15, 16, 771, 403);
+    commands_ = new GridCommands(*Sg, table_.grid(),
+                                 {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
+                                  StudentTable::kLastStudentRow});
+
+    // Created in on-screen order, left to right.
+    Button3 = addButton("Button3", QStringLiteral("Расчитать средний бал для каждого студента"),
+                        {15, 462, 240, 40});
+    Button5 = addButton("Button5", QStringLiteral("Расчитать средний бал по каждому району"),
+                        {257, 462, 233, 40});
+    Button1 = addButton("Button1", QStringLiteral("Сохранить базу"), {523, 462, 87, 40});
+    Button2 = addButton("Button2", QStringLiteral("Загрузить базу"), {612, 462, 87, 40});
+    Button4 = addButton("Button4", QStringLiteral("Выход"), {700, 462, 87, 40});
+
+    QWidget::setTabOrder(Sg, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, Button3);
+    QWidget::setTabOrder(Button3, Button4);
+    QWidget::setTabOrder(Button4, Button5);
+    // The grid has the focus when the window first shows, on its first
+    // student cell, so typing goes straight into it.
+    Sg->setCurrentIndex(Sg->model()->index(0, 0));
+    Sg->setFocus();
+
+    QRect covered;
+    for (const QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        covered |= control->geometry();
+    }
+    client_->resize(covered.right() + 1, covered.bottom() + 1);
+    scroller_->setWidget(client_);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+}
+
+TForm1::~TForm1() {
+    // The grid views the table: it must go before the table does.
+    delete scroller_;
+}
+
+QPushButton* TForm1::addButton(const char* name, const QString& caption, QRect bounds) {
+    auto* button = new PushButton(caption, client_);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(bounds);
+    return button;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activatedBefore_) {
+        activatedBefore_ = true;
+        FormActivate();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroller_->setGeometry(rect());
+}
+
+void TForm1::FormActivate() {
+    ErrorHandling::run([this] { StartUp(); });
+}
+
+void TForm1::StartUp() {
+    // Width, height, left and top as the outer size and place of the
+    // window; a window's position is its frame's.
+    geometry_->setOuterSize(QSize(kStartWidth, frameGeometry().height()));
+    geometry_->setOuterSize(QSize(kStartWidth, kStartHeight));
+    move(0, y());
+    move(x(), 0);
+    table_.SetHeadings();
+    Button2->click();
+    // What the user finds at start is where undoing stops.
+    commands_->clearHistory();
+}
+
+void TForm1::Button1Click() {
+    ErrorHandling::run([this] {
+        // The path is built once the user has said yes, so a failure to
+        // build it comes after the question, not instead of it; SaveBase
+        // takes it by reference and opens it only after the answer.
+        std::filesystem::path path;
+        SaveBase(
+            table_,
+            [&path] {
+                if (!MessageBoxes::confirm(QStringLiteral("Подтверждаете сохранение базы?"))) {
+                    return false;
+                }
+                path = DatabasePath();
+                return true;
+            },
+            path);
+    });
+}
+
+void TForm1::Button2Click() {
+    ErrorHandling::run(
+        [this] { commands_->recordChange(kStoredColumns, [this] { LoadBase(table_); }); });
+}
+
+void TForm1::Button3Click() {
+    ErrorHandling::run([this] {
+        commands_->recordChange(kAverageColumn, [this] { CalcStudentAverages(table_); });
+    });
+}
+
+void TForm1::Button4Click() {
+    QCoreApplication::exit(0);
+}
+
+void TForm1::Button5Click() {
+    ErrorHandling::run([this] {
+        CalcDistrictAverages(table_, districtSlots_, form2_.districtTable(), districtPresenter_);
+    });
+}
+
+}  // namespace marks::gui

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/Unit2.h"
+
+#include "ErrorHandling.h"
+#include "grid/GridCommands.h"
+#include "grid/StringGrid.h"
+#include "map/MapView.h"
+#include "widgets/PushButton.h"
+#include "windows/Unit3.h"
+
+namespace marks::gui {
+
+TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(form3) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setGeometry(178, 166, 542, 396);
+    setOuterSize(542, 396);
+
+    Sg2 = new StringGrid(table_.grid(), DistrictTable::kVisibleRows, {222, 211}, this);
+    Sg2->setObjectName(QStringLiteral("Sg2"));
+    Sg2->setGeometry(40, 14, 457, 278);
+    // The ranking goes out through a copy.
+    new GridCommands(*Sg2, table_.grid());
+
+    Button1 = new PushButton(QStringLiteral("Показать карту."), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(394, 310, 103, 39);
+    QWidget::setTabOrder(Sg2, Button1);
+    Sg2->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+}
+
+TForm2::~TForm2() {
+    // The grid views the table: it must go before the table does.
+    delete Sg2;
+}
+
+void TForm2::Button1Click() {
+    ErrorHandling::run([this] { ShowMap(table_, form3_.mapState(), form3_); });
+}
+
+}  // namespace marks::gui

@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "BoxRecorder.h"
+#include "GuiTestMain.h"
+#include "GuiTestSupport.h"
+#include "ScopedDecimalSeparator.h"
+#include "grid/GridCommands.h"
+#include "grid/StringGrid.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+using marks::CellRange;
+using marks::StudentTable;
+using marks::gui::BoxRecorder;
+using marks::gui::GridCommands;
+using marks::gui::MessageBoxes;
+using marks::gui::StringGrid;
+using marks::gui::TForm1;
+using marks::gui::TForm2;
+using marks::gui::TForm3;
+using marks::gui::test::databasePath;
+using marks::gui::test::showAndActivate;
+using marks::gui::test::typeText;
+using marks::gui::test::writeDatabase;
+
+namespace {
+
+const char* const kKaltan = "\xCA\xE0\xEB\xF2\xE0\xED";  // Калтан
+
+QString clipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+void setClipboard(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QCoreApplication::processEvents();
+}
+
+// Selects grid cells, row 0 being the headings.
+void selectCells(StringGrid& grid, const CellRange& range) {
+    QAbstractItemModel* model = grid.model();
+    grid.setCurrentIndex(model->index(range.top - 1, range.left));
+    grid.selectionModel()->select(QItemSelection(model->index(range.top - 1, range.left),
+                                                 model->index(range.bottom - 1, range.right)),
+                                  QItemSelectionModel::ClearAndSelect);
+}
+
+// The main window as the user finds it after start, with no database.
+struct MainWindow {
+    BoxRecorder boxes;
+    TForm3 form3;
+    TForm2 form2{form3};
+    TForm1 form{form2};
+
+    // Without a database beside the program unless told to keep it.
+    explicit MainWindow(bool keepDatabase = false) {
+        if (!keepDatabase) {
+            QFile::remove(databasePath());
+        }
+        if (showAndActivate(form)) {
+            QCoreApplication::processEvents();
+        }
+        boxes.boxes.clear();
+        form.Sg->setFocus();
+    }
+    StudentTable& table() { return form.studentTable(); }
+    GridCommands& commands() { return form.commands(); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form.Sg, static_cast<Qt::Key>(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+class GridCommandsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { QFile::remove(databasePath()); }
+
+    void copyWritesTabsAndCrLfAsUnicode() {
+        MainWindow w;
+        w.table().SetCell(0, 1, kKaltan);
+        w.table().SetCell(1, 1, "a\tb");
+        w.table().SetCell(0, 2, "say \"hi\"");
+        selectCells(*w.form.Sg, {0, 1, 2, 2});
+        w.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardText(),
+                 QStringLiteral("Калтан\t\"a\tb\"\t\r\n\"say \"\"hi\"\"\"\t\t\r\n"));
+        setClipboard(QString());
+        w.key(Qt::Key_Insert, Qt::ControlModifier);
+        QVERIFY(clipboardText().startsWith(QStringLiteral("Калтан\t")));
+    }
+
+    // The ranking goes out through the district grid.
+    void districtGridCopiesTheRanking() {
+        TForm3 form3;
+        TForm2 form2(form3);
+        form2.districtTable().SetCell(0, 1, kKaltan);
+        form2.districtTable().SetCell(1, 1, "3,7");
+        form2.districtTable().SetCell(0, 2, "X");
+        form2.districtTable().SetCell(1, 2, "2");
+        QVERIFY(showAndActivate(form2));
+        form2.Sg2->setFocus();
+        selectCells(*form2.Sg2, {0, 1, 1, 2});
+        QTest::keyClick(form2.Sg2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardText(), QStringLiteral("Калтан\t3,7\r\nX\t2\r\n"));
+
+        // Nothing but copy acts there.
+        auto* commands = form2.Sg2->findChild<GridCommands*>();
+        QVERIFY(commands != nullptr);
+        setClipboard(QStringLiteral("1"));
+        commands->updateActions();
+        QVERIFY(commands->copyAction()->isEnabled());
+        for (QAction* action :
+             {commands->cutAction(), commands->pasteAction(), commands->deleteAction(),
+              commands->undoAction(), commands->redoAction()}) {
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        }
+        QTest::keyClick(form2.Sg2, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(form2.Sg2, Qt::Key_Delete);
+        QCOMPARE(form2.districtTable().GetCell(0, 1), std::string(kKaltan));
+        form2.close();
+    }
+
+    // What spreadsheets put on the clipboard lands from the current cell on.
+    void pasteSpreadsheetFixtures_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QList<QByteArray>>("rowOne");
+        QTest::addColumn<QList<QByteArray>>("rowTwo");
+        QTest::newRow("crlf rows")
+            << QStringLiteral("Калтан\t5\r\nX\t4,5\r\n") << QList<QByteArray>{kKaltan, "5"}
+            << QList<QByteArray>{"X", "4,5"};
+        QTest::newRow("lf rows, no trailing end")
+            << QStringLiteral("a\tb\nc\td") << QList<QByteArray>{"a", "b"}
+            << QList<QByteArray>{"c", "d"};
+        QTest::newRow("empty last column")
+            << QStringLiteral("a\t\r\nb\t\r\n") << QList<QByteArray>{"a", ""}
+            << QList<QByteArray>{"b", ""};
+        QTest::newRow("quoted tab and quote")
+            << QStringLiteral("\"a\tb\"\t\"\"\"q\"\"\"\r\nc\td\r\n")
+            << QList<QByteArray>{"a\tb", "\"q\""} << QList<QByteArray>{"c", "d"};
+    }
+
+    void pasteSpreadsheetFixtures() {
+        QFETCH(QString, clipboard);
+        QFETCH(QList<QByteArray>, rowOne);
+        QFETCH(QList<QByteArray>, rowTwo);
+        MainWindow w;
+        for (int column = 0; column <= 8; ++column) {
+            w.table().SetCell(column, 5, "old");
+            w.table().SetCell(column, 6, "old");
+        }
+        setClipboard(clipboard);
+        selectCells(*w.form.Sg, CellRange::cell(3, 5));
+        w.key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w.boxes.boxes.isEmpty());
+        for (int column = 0; column < 2; ++column) {
+            QCOMPARE(QByteArray::fromStdString(w.table().GetCell(3 + column, 5)), rowOne[column]);
+            QCOMPARE(QByteArray::fromStdString(w.table().GetCell(3 + column, 6)), rowTwo[column]);
+        }
+        QCOMPARE(w.table().GetCell(2, 5), "old");
+        QCOMPARE(w.table().GetCell(5, 5), "old");
+        // The pasted cells are selected, and one undo takes them all back.
+        QCOMPARE(w.commands().selection(), (CellRange{3, 5, 4, 6}));
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        for (int column = 0; column <= 8; ++column) {
+            QCOMPARE(w.table().GetCell(column, 5), "old");
+            QCOMPARE(w.table().GetCell(column, 6), "old");
+        }
+        // Shift+Insert pastes too; Ctrl+Y brings it back after an undo.
+        w.key(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(QByteArray::fromStdString(w.table().GetCell(3, 5)), rowOne[0]);
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        w.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(QByteArray::fromStdString(w.table().GetCell(4, 6)), rowTwo[1]);
+    }
+
+    void pasteClippedAtTheTableEdgeSaysWhatWasLeftOut() {
+        MainWindow w;
+        setClipboard(QStringLiteral("1\t2\t3\r\n4\t5\t6\r\n7\t8\t9\r\n"));
+        selectCells(*w.form.Sg, CellRange::cell(7, 1000));
+        w.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(7, 1000), "1");
+        QCOMPARE(w.table().GetCell(8, 1001), "5");
+        QCOMPARE(w.boxes.boxes.size(), 1);
+        QCOMPARE(w.boxes.boxes[0].kind, MessageBoxes::Kind::Message);
+        QCOMPARE(w.boxes.boxes[0].text,
+                 QStringLiteral("Блок не поместился в таблицу. Не вставлено строк: 1, "
+                                "столбцов: 1."));
+    }
+
+    void refusedBlockChangesNothing_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line break in a quoted cell")
+            << QStringLiteral("a\tb\r\nc\t\"d\ne\"\r\n")
+            << QStringLiteral(
+                   "Нельзя вставить блок: его ячейка в строке 2, столбце 2, "
+                   "содержит символ перевода строки.");
+        QTest::newRow("character outside Windows-1251")
+            << QStringLiteral("a\t✓\r\n")
+            << QStringLiteral(
+                   "Нельзя вставить блок: его ячейка в строке 1, столбце 2, "
+                   "содержит символ U+2713, которого нет в кодировке Windows-1251.");
+        QTest::newRow("ctrl-z") << QStringLiteral("a\x1A")
+                                << QStringLiteral(
+                                       "Нельзя вставить блок: его ячейка в строке 1, "
+                                       "столбце 1, содержит символ Ctrl-Z.");
+    }
+
+    void refusedBlockChangesNothing() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, message);
+        MainWindow w;
+        w.table().SetCell(0, 1, "keep");
+        setClipboard(clipboard);
+        selectCells(*w.form.Sg, CellRange::cell(0, 1));
+        w.key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.boxes.boxes.size(), 1);
+        QCOMPARE(w.boxes.boxes[0].kind, MessageBoxes::Kind::Error);
+        QCOMPARE(w.boxes.boxes[0].text, message);
+        QCOMPARE(w.table().GetCell(0, 1), "keep");
+        QCOMPARE(w.table().GetCell(1, 1), "");
+        QVERIFY(!w.commands().undoAction()->isEnabled());
+    }
+
+    void oneValueFillsTheSelection() {
+        MainWindow w;
+        setClipboard(QStringLiteral("5\r\n"));
+        selectCells(*w.form.Sg, {2, 3, 4, 10});
+        w.key(Qt::Key_V, Qt::ControlModifier);
+        for (int row = 3; row <= 10; ++row) {
+            for (int column = 2; column <= 4; ++column) {
+                QCOMPARE(w.table().GetCell(column, row), "5");
+            }
+        }
+        QCOMPARE(w.table().GetCell(2, 11), "");
+        QCOMPARE(w.table().GetCell(5, 3), "");
+    }
+
+    void cutAndDeleteEmptyTheSelectionAndUndo() {
+        MainWindow w;
+        for (int row = 1; row <= 3; ++row) {
+            w.table().SetCell(0, row, "t" + std::to_string(row));
+            w.table().SetCell(1, row, "n" + std::to_string(row));
+        }
+        const std::string heading = w.table().GetCell(0, 0);
+        selectCells(*w.form.Sg, {0, 1, 1, 2});
+        w.key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(clipboardText(), QStringLiteral("t1\tn1\r\nt2\tn2\r\n"));
+        QCOMPARE(w.table().GetCell(0, 1), "");
+        QCOMPARE(w.table().GetCell(1, 2), "");
+        QCOMPARE(w.table().GetCell(0, 3), "t3");
+
+        selectCells(*w.form.Sg, {0, 3, 1, 3});
+        w.key(Qt::Key_Delete);
+        QCOMPARE(w.table().GetCell(0, 3), "");
+        QCOMPARE(w.table().GetCell(0, 0), heading);
+        QVERIFY(!w.commands().deleteAction()->isEnabled());
+        QVERIFY(!w.commands().cutAction()->isEnabled());
+
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(1, 3), "n3");
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(0, 1), "t1");
+        QCOMPARE(w.table().GetCell(1, 2), "n2");
+        QVERIFY(!w.commands().undoAction()->isEnabled());
+        w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.table().GetCell(0, 1), "");
+    }
+
+    // A cell edit is one step, however many keys it took.
+    void finishedCellEditIsOneStep() {
+        MainWindow w;
+        w.table().SetCell(1, 4, "old");
+        selectCells(*w.form.Sg, CellRange::cell(1, 4));
+        typeText(w.form.Sg, QStringLiteral("Пётр"));
+        QVERIFY(w.form.Sg->findChild<QLineEdit*>() != nullptr);
+        QCOMPARE(w.table().GetCell(1, 4), "\xCF\xB8\xF2\xF0");
+        QVERIFY(!w.commands().undoAction()->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(w.commands().undoAction()->isEnabled());
+        w.form.Sg->setFocus();
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(1, 4), "old");
+        QCOMPARE(w.commands().selection(), CellRange::cell(1, 4));
+        w.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(1, 4), "\xCF\xB8\xF2\xF0");
+        QCOMPARE(w.commands().history()->undoCount(), 1u);
+    }
+
+    // The load stays as it was; undo brings back the table before it.
+    void undoOfALoad() {
+        writeDatabase(QByteArray(kKaltan) + "\r\nName\r\n5\r\n");
+        MainWindow w(true);
+        // The load at start is not a step.
+        QCOMPARE(w.table().GetCell(0, 1), std::string(kKaltan));
+        QVERIFY(!w.commands().undoAction()->isEnabled());
+
+        w.table().SetCell(0, 1, "edited");
+        w.table().SetCell(8, 1, "avg");
+        w.form.Button2->click();
+        QCOMPARE(w.table().GetCell(0, 1), std::string(kKaltan));
+        QVERIFY(w.boxes.boxes.isEmpty());
+        w.form.Sg->setFocus();
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(0, 1), "edited");
+        QCOMPARE(w.table().GetCell(1, 1), "Name");
+        QCOMPARE(w.table().GetCell(8, 1), "avg");
+        w.key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(0, 1), std::string(kKaltan));
+
+        // A load that finds no file changes nothing and adds no step.
+        QFile::remove(databasePath());
+        w.form.Button2->click();
+        QCOMPARE(w.boxes.boxes.size(), 1);
+        QCOMPARE(w.commands().history()->undoCount(), 1u);
+    }
+
+    void studentAveragesAreOneStep() {
+        marks::ScopedDecimalSeparator comma(',');
+        MainWindow w;
+        w.table().SetCell(2, 1, "6");
+        w.table().SetCell(2, 2, "12");
+        w.table().SetCell(8, 2, "typed");
+        w.form.Button3->click();
+        QCOMPARE(w.table().GetCell(8, 1), "1");
+        QCOMPARE(w.table().GetCell(8, 2), "2");
+        QCOMPARE(w.commands().history()->undoCount(), 1u);
+        w.form.Sg->setFocus();
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(8, 1), "");
+        QCOMPARE(w.table().GetCell(8, 2), "typed");
+    }
+
+    // Copy of the whole table pasted back leaves every byte as it was.
+    void copyThenPasteRoundTrip() {
+        MainWindow w;
+        int n = 0;
+        for (int row = 1; row <= 1001; ++row) {
+            for (int column = 0; column <= 8; ++column, ++n) {
+                std::string text;
+                for (int i = 0; i < n % 6; ++i) {
+                    const int byte = (n * 11 + i * 37) % 256;
+                    // Every byte a cell can hold but the NUL, which a system clipboard may cut.
+                    if (byte != '\r' && byte != '\n' && byte != 0x1A && byte != 0) {
+                        text += static_cast<char>(byte);
+                    }
+                }
+                w.table().SetCell(column, row, text);
+            }
+        }
+        const StudentTable before = w.table();
+        w.form.Sg->selectAll();
+        w.key(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(clipboardText().contains(QLatin1Char('\t')));
+        selectCells(*w.form.Sg, CellRange::cell(0, 1));
+        w.key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w.boxes.boxes.isEmpty());
+        for (int row = 0; row <= 1001; ++row) {
+            for (int column = 0; column <= 8; ++column) {
+                QCOMPARE(w.table().GetCell(column, row), before.GetCell(column, row));
+            }
+        }
+        // Nothing changed, so there is nothing to undo.
+        QCOMPARE(w.commands().history()->undoCount(), 0u);
+    }
+
+    // Each command enabled only when it can act, with its shortcuts shown.
+    void contextMenuCommands() {
+        MainWindow w;
+        GridCommands& commands = w.commands();
+        QMenu* menu = commands.contextMenu();
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            texts << action->text();
+        }
+        QCOMPARE(texts, (QStringList{"Отменить", "Повторить", "", "Вырезать", "Копировать",
+                                     "Вставить", "Удалить"}));
+        QVERIFY(commands.undoAction()->shortcuts().contains(QKeySequence("Ctrl+Z")));
+        QVERIFY(commands.redoAction()->shortcuts().contains(QKeySequence("Ctrl+Y")));
+        QVERIFY(commands.redoAction()->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
+        QVERIFY(commands.cutAction()->shortcuts().contains(QKeySequence("Ctrl+X")));
+        QVERIFY(commands.copyAction()->shortcuts().contains(QKeySequence("Ctrl+Ins")));
+        QVERIFY(commands.pasteAction()->shortcuts().contains(QKeySequence("Shift+Ins")));
+        QCOMPARE(commands.deleteAction()->shortcut(), QKeySequence(QKeySequence::Delete));
+        for (const QAction* action : menu->actions()) {
+            QVERIFY(action->isSeparator() || action->isShortcutVisibleInContextMenu());
+        }
+
+        QGuiApplication::clipboard()->clear();
+        QCoreApplication::processEvents();
+        selectCells(*w.form.Sg, CellRange::cell(0, 5));
+        commands.updateActions();
+        QVERIFY(commands.copyAction()->isEnabled());
+        QVERIFY(!commands.cutAction()->isEnabled());
+        QVERIFY(!commands.deleteAction()->isEnabled());
+        QVERIFY(!commands.pasteAction()->isEnabled());
+        QVERIFY(!commands.undoAction()->isEnabled());
+        QVERIFY(!commands.redoAction()->isEnabled());
+
+        w.table().SetCell(0, 5, "x");
+        setClipboard(QStringLiteral("y"));
+        QCoreApplication::processEvents();
+        QVERIFY(commands.cutAction()->isEnabled());
+        QVERIFY(commands.pasteAction()->isEnabled());
+
+        // A right click opens the menu over the grid.
+        const QRect cell = w.form.Sg->visualRect(w.form.Sg->model()->index(4, 0));
+        emit w.form.Sg->customContextMenuRequested(cell.center());
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+    }
+};
+
+MARKS_GUI_TEST_MAIN(GridCommandsTest)
+#include "GridCommandsTest.moc"
