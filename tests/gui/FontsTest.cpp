@@ -43,11 +43,8 @@ class FontsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        if (!Fonts::haveMsSansSerif()) {
-            QSKIP("MS Sans Serif is not installed (fonts-wine)");
-        }
-    }
+    // The strikes travel inside the program: they are always there.
+    void init() { QVERIFY(Fonts::haveMsSansSerif()); }
 
     void eachHeightGetsItsStrike_data() {
         QTest::addColumn<int>("characterHeight");
