@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QRawFont>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,8 +17,13 @@ namespace {
 
 const QString kFamily = QStringLiteral("MS Sans Serif");
 // The strikes built ahead of time (tools/make-fonts.py), one a file, each
-// in both weights.
-constexpr int kStrikePixelSizes[] = {13, 16, 20};
+// in both weights, with their ascents as the files give them (the font
+// tests hold the files to these), so that none need be opened to learn it.
+struct Strike {
+    int pixelSize;
+    int ascent;
+};
+constexpr Strike kStrikes[] = {{13, 11}, {16, 13}, {20, 16}};
 // The scalable faces in order of preference: Liberation Sans
 // (fonts-liberation2), whose widths at these sizes come within a few pixels
 // of the bitmap face's and whose bold is a drawn one; DejaVu Sans, which
@@ -48,15 +52,14 @@ Registry& registry() {
 // Qt registers only the first strike of a bitmap font file, and synthesises
 // bold only for outlines: the program carries one strike a file, bold drawn in.
 void registerStrikes(Registry& fonts) {
-    for (const int pixelSize : kStrikePixelSizes) {
+    for (const auto& [pixelSize, ascent] : kStrikes) {
         for (const QLatin1StringView weight : {QLatin1StringView(""), QLatin1StringView("_bold")}) {
             QFile file(QStringLiteral(":/fonts/ms_sans_serif_%1%2.ttf").arg(pixelSize).arg(weight));
             if (!file.open(QIODevice::ReadOnly)) {
                 continue;
             }
-            const QByteArray bytes = file.readAll();
-            if (QFontDatabase::addApplicationFontFromData(bytes) >= 0) {
-                fonts.strikes[qRound(QRawFont(bytes, pixelSize).ascent())] = pixelSize;
+            if (QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0) {
+                fonts.strikes[ascent] = pixelSize;
             }
         }
     }
