@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map window's first showing (the picture decoded, converted and laid
-// out with the markers) against the floor: the same JPEG decoded by a plain
-// libjpeg loop into a buffer made once.
+// out with the markers) against the floor: the same JPEG decoded by Qt's
+// image reader alone.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "Application.h"
-#include "PlainJpegDecoder.h"
 #include "RatioReporter.h"
 #include "windows/Unit3.h"
 #include "map/MapView.h"
@@ -74,9 +73,6 @@ void firstShowingOverFloor(benchmark::State& state) {
     application();
     marks::DecimalSeparator::set(',');
     const marks::DistrictTable districts = allTowns();
-    const std::span picture(reinterpret_cast<const std::uint8_t*>(mapFile().constData()),
-                            static_cast<std::size_t>(mapFile().size()));
-    marks::PlainJpegDecoder plain(768, 472);
     std::chrono::duration<double> floor{};
     for (auto _ : state) {
         auto window = std::make_unique<marks::gui::TForm3>();
@@ -84,8 +80,11 @@ void firstShowingOverFloor(benchmark::State& state) {
         marks::ShowMap(districts, window->mapState(), noWindow);
 
         const auto t0 = Clock::now();
-        plain.decode(picture);
-        benchmark::DoNotOptimize(plain.pixels().data());
+        QBuffer buffer;
+        buffer.setData(mapFile());
+        buffer.open(QIODevice::ReadOnly);
+        const QImage plain = QImageReader(&buffer, "jpeg").read();
+        benchmark::DoNotOptimize(plain.constBits());
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
         window->prepareShowing();
@@ -107,7 +106,7 @@ namespace marks::bench {
 std::vector<RatioReporter::Pair> benchmarkRatios() {
     return {
         {{"first showing", "firstShowingOverFloor"},
-         {"libjpeg in turn", "firstShowingOverFloor", "floor"}},
+         {"Qt's reader in turn", "firstShowingOverFloor", "floor"}},
     };
 }
 

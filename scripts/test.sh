@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test, in every configuration the program is made for:
-#   gcc      GCC, the whole program and all its tests
+#   gcc      GCC, the whole program and all its tests, and the check that the
+#            committed bitmap fonts are what their generator writes
 #   clang    clang, the whole program, its tests and benchmarks, under
 #            AddressSanitizer and UndefinedBehaviorSanitizer
 #   soft     GCC with the software extended format forced: the core's tests
@@ -23,8 +24,25 @@ run_ctest() {
 }
 
 config_gcc() {
+    check_fonts
     CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-tests" "${launcher[@]}" -DMARKS_WERROR=ON
     run_ctest "$root/build-tests"
+}
+
+# The bitmap fonts in resources/fonts are built ahead of time from the Wine
+# font (fonts-wine, python3-fonttools): regenerating them gives the same bytes.
+check_fonts() {
+    local fresh
+    fresh=$(mktemp -d)
+    /usr/bin/python3 "$root/tools/make-fonts.py" /usr/share/wine/fonts/ms_sans_serif.ttf \
+        "$fresh" >/dev/null
+    if ! diff -r "$fresh" "$root/resources/fonts"; then
+        rm -rf "$fresh"
+        echo "resources/fonts differs from what tools/make-fonts.py writes"
+        return 1
+    fi
+    rm -rf "$fresh"
+    echo "resources/fonts: as tools/make-fonts.py writes them"
 }
 
 # The sanitizers run with clang: one build checks both.

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Fonts.h"
 
-#include "FontDataError.h"
-#include "SingleStrikeFonts.h"
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -19,7 +16,14 @@ namespace marks::gui {
 namespace {
 
 const QString kFamily = QStringLiteral("MS Sans Serif");
-const QString kBitmapFile = QStringLiteral("ms_sans_serif.ttf");
+// The strikes built ahead of time (tools/make-fonts.py), one a file, each
+// in both weights, with their ascents as the files give them (the font
+// tests hold the files to these), so that none need be opened to learn it.
+struct Strike {
+    int pixelSize;
+    int ascent;
+};
+constexpr Strike kStrikes[] = {{13, 11}, {16, 13}, {20, 16}};
 // The scalable faces in order of preference: Liberation Sans
 // (fonts-liberation2), whose widths at these sizes come within a few pixels
 // of the bitmap face's and whose bold is a drawn one; DejaVu Sans, which
@@ -33,11 +37,10 @@ constexpr int kBoldOverhang = 1;
 constexpr int kProbeSize = 100;
 
 struct Registry {
-    QString wineDirectory = QStringLiteral("/usr/share/wine/fonts");
     bool loaded = false;
     // Known once loaded; asking the font database lists every family.
     bool haveMsSansSerif = false;
-    // Strike pixel size by ascent; empty when the file was registered whole.
+    // Strike pixel size by ascent.
     std::map<int, int> strikes;
 };
 
@@ -47,29 +50,25 @@ Registry& registry() {
 }
 
 // Qt registers only the first strike of a bitmap font file, and synthesises
-// bold only for outlines; the copies carry one strike each, bold drawn in.
+// bold only for outlines: the program carries one strike a file, bold drawn in.
 void registerStrikes(Registry& fonts) {
-    QFile file(fonts.wineDirectory + QLatin1Char('/') + kBitmapFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    try {
-        const SingleStrikeFonts split(bytes);
-        for (const SingleStrikeFonts::Face& face : split.faces()) {
-            if (QFontDatabase::addApplicationFontFromData(face.file) >= 0) {
-                fonts.strikes[face.ascent] = face.pixelSize;
+    for (const auto& [pixelSize, ascent] : kStrikes) {
+        for (const QLatin1StringView weight : {QLatin1StringView(""), QLatin1StringView("_bold")}) {
+            QFile file(QStringLiteral(":/fonts/ms_sans_serif_%1%2.ttf").arg(pixelSize).arg(weight));
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            if (QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0) {
+                fonts.strikes[ascent] = pixelSize;
             }
         }
-    } catch (const FontDataError&) {
-        QFontDatabase::addApplicationFontFromData(bytes);
     }
 }
 
 int strikeFor(const std::map<int, int>& strikes, int characterHeight);
 
 // The bitmap strikes' own heights are about five quarters of their
-// character heights (13 for 11, 20 for 16); that serves when they are missing.
+// character heights (13 for 11, 20 for 16); that serves should they fail to register.
 int strikeHeight(int characterHeight) {
     const Registry& fonts = registry();
     return fonts.strikes.empty() ? characterHeight * 5 / 4
@@ -90,10 +89,6 @@ int strikeFor(const std::map<int, int>& strikes, int characterHeight) {
 }
 
 }  // namespace
-
-void Fonts::setWineFontDirectory(const QString& directory) {
-    registry().wineDirectory = directory;
-}
 
 void Fonts::load() {
     Registry& fonts = registry();

@@ -6,16 +6,12 @@
 
 namespace marks::gui {
 
-// The program's typeface, "MS Sans Serif". Its bitmap strikes come from the
-// Wine fonts when they are installed, and serve where a strike's pixels are
-// the screen's pixels: at a device pixel ratio of 1. Elsewhere, or without
-// them, a scalable sans serif of close metrics with Cyrillic letters takes
-// its place, drawn crisp at the scaled size.
+// The program's typeface, "MS Sans Serif". Its bitmap strikes travel inside
+// the program and serve where a strike's pixels are the screen's pixels: at
+// a device pixel ratio of 1. Elsewhere a scalable sans serif of close
+// metrics with Cyrillic letters takes its place, drawn crisp at the scaled size.
 class Fonts {
   public:
-    // Where the Wine fonts are looked for; call before load(). Tests point it
-    // elsewhere to see the program without them.
-    static void setWineFontDirectory(const QString& directory);
     // Registers the fonts once; call after the application exists.
     static void load();
     // `characterHeight` is the layout's character height (a negative font

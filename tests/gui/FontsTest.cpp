@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -43,11 +44,8 @@ class FontsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        if (!Fonts::haveMsSansSerif()) {
-            QSKIP("MS Sans Serif is not installed (fonts-wine)");
-        }
-    }
+    // The strikes travel inside the program: they are always there.
+    void init() { QVERIFY(Fonts::haveMsSansSerif()); }
 
     void eachHeightGetsItsStrike_data() {
         QTest::addColumn<int>("characterHeight");
@@ -75,6 +73,38 @@ class FontsTest : public QObject {
         QCOMPARE(qRound(raw.pixelSize()), strike);
         const QFontMetrics metrics(font);
         QCOMPARE(metrics.height(), strike);
+    }
+
+    // The program carries the strikes; each file's ascent is the character
+    // height that picks it, and the font database draws it at its size.
+    void theCarriedStrikesAnswerTheirHeights_data() {
+        QTest::addColumn<int>("characterHeight");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("strike");
+        for (const bool bold : {false, true}) {
+            QTest::addRow("13%s", bold ? " bold" : "") << 11 << bold << 13;
+            QTest::addRow("16%s", bold ? " bold" : "") << 13 << bold << 16;
+            QTest::addRow("20%s", bold ? " bold" : "") << 16 << bold << 20;
+        }
+    }
+
+    void theCarriedStrikesAnswerTheirHeights() {
+        QFETCH(int, characterHeight);
+        QFETCH(bool, bold);
+        QFETCH(int, strike);
+        QFile file(QStringLiteral(":/fonts/ms_sans_serif_%1%2.ttf")
+                       .arg(strike)
+                       .arg(bold ? QStringLiteral("_bold") : QString()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRawFont raw(file.readAll(), strike);
+        QVERIFY(raw.isValid());
+        QCOMPARE(raw.familyName(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(raw.styleName(), bold ? QStringLiteral("Bold") : QStringLiteral("Medium"));
+        QCOMPARE(raw.weight(), bold ? 700 : 400);
+        QCOMPARE(raw.ascent(), qreal(characterHeight));
+        const QFont font = Fonts::msSansSerif(characterHeight, bold);
+        QCOMPARE(QFontInfo(font).pixelSize(), strike);
+        QCOMPARE(QFontMetrics(font).ascent(), characterHeight);
     }
 
     void theWindowsUseTheirStrikes() {

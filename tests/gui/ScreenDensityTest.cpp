@@ -30,8 +30,7 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 
-// Run at the device pixel ratios 1, 1.25, 1.5, 2 and 3 (QT_SCALE_FACTOR),
-// and once without the Wine fonts.
+// Run at the device pixel ratios 1, 1.25, 1.5, 2 and 3 (QT_SCALE_FACTOR).
 
 using marks::gui::BoxRecorder;
 using marks::gui::Fonts;
@@ -137,7 +136,8 @@ class ScreenDensityTest : public QObject {
         TForm3 form3;
         TForm2 form2(form3);
         TForm1 form1(form2);
-        const bool bitmap = Fonts::haveMsSansSerif() && ratio() == 1.0;
+        QVERIFY(Fonts::haveMsSansSerif());
+        const bool bitmap = ratio() == 1.0;
         for (const QWidget* control :
              {static_cast<const QWidget*>(form1.Button3), static_cast<const QWidget*>(form2.Sg2),
               static_cast<const QWidget*>(form3.Label1), static_cast<const QWidget*>(form3.kal)}) {
@@ -223,10 +223,9 @@ class ScreenDensityTest : public QObject {
         const Ink original = inkIn(plain, plain.rect(), 224);
         const int originalHeight = original.bottom - original.top + 1;
         QVERIFY(originalHeight >= 10);
-        // The 96 dpi look is the bitmap face's; a scalable one drawn at 96
-        // dpi has its edges rounded out to whole pixels, so without the
-        // bitmap face there is no exact reference to double.
-        QVERIFY2(!Fonts::haveMsSansSerif() || ours.bottom - ours.top + 1 >= 2 * originalHeight,
+        // The 96 dpi look is the bitmap face's, which the program carries.
+        QVERIFY(Fonts::haveMsSansSerif());
+        QVERIFY2(ours.bottom - ours.top + 1 >= 2 * originalHeight,
                  qPrintable(QStringLiteral("%1 against %2")
                                 .arg(ours.bottom - ours.top + 1)
                                 .arg(originalHeight)));
@@ -275,9 +274,6 @@ class ScreenDensityTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet("MARKS_TEST_WITHOUT_WINE_FONTS")) {
-        marks::gui::Fonts::setWineFontDirectory(QStringLiteral("/nonexistent"));
-    }
     marks::gui::Application application(argc, argv);
     ScreenDensityTest test;
     return QTest::qExec(&test, argc, argv);

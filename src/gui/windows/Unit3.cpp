@@ -4,19 +4,18 @@
 #include "Cp1251Codec.h"
 #include "ErrorHandling.h"
 #include "Fonts.h"
-#include "map/JpegImage.h"
 #include "map/MapView.h"
 #include "widgets/MarkerShape.h"
 #include "widgets/PictureBox.h"
 #include "windows/MapImageCommands.h"
+#include "windows/MapPicture.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 
 #include <algorithm>
-#include <cstdint>
-#include <span>
+#include <cstddef>
 #include <stdexcept>
 
 namespace marks::gui {
@@ -149,14 +148,7 @@ void TForm3::loadPicture() {
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("the map picture is missing from the program");
     }
-    const QByteArray bytes = file.readAll();
-    const JpegImage decoded = JpegImage::decode(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size())));
-    const QImage view(decoded.pixels().data(), decoded.width(), decoded.height(), decoded.stride(),
-                      QImage::Format_RGB888);
-    // Converted once into a picture of its own, in the form the screen paints fastest.
-    karta->setPicture(view.convertToFormat(QImage::Format_RGB32));
+    karta->setPicture(MapPicture::decode(file.readAll()));
 }
 
 void TForm3::present() {

@@ -133,9 +133,7 @@ class Form3Test : public QObject {
             QVERIFY(each->autoFillBackground());
         }
         QCOMPARE(number->palette().color(QPalette::WindowText), QColor(Qt::black));
-        if (!marks::gui::Fonts::haveMsSansSerif()) {
-            QSKIP("MS Sans Serif is not installed (fonts-wine): the figures are its own");
-        }
+        QVERIFY(marks::gui::Fonts::haveMsSansSerif());
         // Characters 16 pixels high: the 20 pixel strike, and the text
         // extent counts the bold face's overhang pixel.
         QCOMPARE(QFontInfo(caption->font()).family(), QStringLiteral("MS Sans Serif"));
