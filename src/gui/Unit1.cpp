@@ -5,8 +5,10 @@
 #include "GridCommands.h"
 #include "MessageBoxes.h"
 #include "OuterGeometry.h"
+#include "PrintCommands.h"
 #include "PushButton.h"
 #include "StringGrid.h"
+#include "TableDocument.h"
 #include "Unit2.h"
 #include "records/DatabaseFile.h"
 #include "records/DatabasePath.h"
@@ -58,6 +60,15 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
     commands_ = new GridCommands(*Sg, table_.grid(),
                                  {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
                                   StudentTable::kLastStudentRow});
+    auto* printing = new PrintCommands(
+        *this, QStringLiteral("Оценки.pdf"),
+        [this] {
+            return std::make_unique<TableDocument>(
+                TableDocument::fromGrid(*Sg, commands_->selection()));
+        },
+        [this] { return !TableDocument::fromGrid(*Sg, commands_->selection()).rows().isEmpty(); });
+    printing->addTo(*commands_->contextMenu());
+    printing->follow(*Sg);
 
     // Created in on-screen order, left to right.
     Button3 = addButton("Button3", QStringLiteral("Расчитать средний бал для каждого студента"),

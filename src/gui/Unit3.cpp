@@ -4,9 +4,11 @@
 #include "Cp1251Codec.h"
 #include "ErrorHandling.h"
 #include "Fonts.h"
+#include "MapDocument.h"
 #include "MapImageCommands.h"
 #include "MarkerShape.h"
 #include "PictureBox.h"
+#include "PrintCommands.h"
 #include "map/JpegImage.h"
 #include "map/MapView.h"
 
@@ -105,6 +107,11 @@ TForm3::TForm3(QWidget* parent) : ModalWindow(parent) {
 
     present();
     new MapImageCommands(*this);
+    auto* printing = new PrintCommands(
+        *this, QStringLiteral("Карта.pdf"),
+        [this] { return std::make_unique<MapDocument>(MapDocument::fromWindow(*this)); },
+        [] { return true; });
+    printing->addToWindow();
 }
 
 QLabel* TForm3::addLabel(std::size_t town, bool caption) {
