@@ -97,6 +97,7 @@ void PrintCommands::prepare(QPrinter& printer, const PrintDocument& document) {
 
 void PrintCommands::printOn(QPrinter& printer) const {
     const std::unique_ptr<PrintDocument> document = make_();
+    prepare(printer, *document);
     document->paint(printer);
 }
 

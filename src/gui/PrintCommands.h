@@ -43,8 +43,8 @@ class PrintCommands : public QObject {
     // Sets a printer up for the document: margins, and the orientation the
     // document prefers on the printer's paper. The paper stays the printer's.
     static void prepare(QPrinter& printer, const PrintDocument& document);
-    // Prints the window's document on a printer set up by the caller, with
-    // no dialog.
+    // Prints the window's document on the printer as it is chosen, with no
+    // dialog; the margins and the orientation are set as for the preview.
     void printOn(QPrinter& printer) const;
     // Writes the document as a PDF on the system's paper, A4 without a
     // printer; shows the error box and gives false when it fails.

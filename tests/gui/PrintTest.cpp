@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "BoxRecorder.h"
@@ -142,6 +143,46 @@ QImage rasterAt150(const QString& pdf, const QString& directory) {
 
 bool isDark(QRgb pixel) {
     return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// Every word of a PDF's text, page after page.
+QStringList pdfWords(const QString& pdf) {
+    return words(pdfPages(pdf).join(QLatin1Char('\n')));
+}
+
+// Every letter and digit of some words, in order of code.
+QList<QChar> letters(const QStringList& words) {
+    QList<QChar> all;
+    for (const QString& word : words) {
+        for (const QChar letter : word) {
+            if (letter.isLetterOrNumber()) {
+                all << letter;
+            }
+        }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// The PDF that cups-pdf makes of the job titled `title`, once finished;
+// empty when none comes within two minutes.
+QString arrival(const QDir& out, const QString& title) {
+    QElapsedTimer waited;
+    waited.start();
+    qint64 lastSize = -1;
+    while (waited.elapsed() < 120000) {
+        const QFileInfoList files =
+            out.entryInfoList({title + QStringLiteral("*.pdf")}, QDir::Files);
+        if (files.size() == 1) {
+            // Written in one go when the job ends; a size that holds still is done.
+            if (files[0].size() > 0 && files[0].size() == lastSize) {
+                return files[0].filePath();
+            }
+            lastSize = files[0].size();
+        }
+        QTest::qWait(250);
+    }
+    return {};
 }
 
 // A printer set up as the PDF command sets it, to ask a document where it goes.
@@ -408,6 +449,64 @@ class PrintTest : public QObject {
                 outline = outline || isDark(page.pixel(middle + direction * (distance + more)));
             }
             QVERIFY(outline);
+        }
+    }
+
+    // Each document through the real printing system, no dialog: a private
+    // cupsd with a cups-pdf queue (tests/print/cups_queue.sh sets it up)
+    // turns it into a PDF with the same text as the one saved directly.
+    void printsThroughCups() {
+        const QString queue = qEnvironmentVariable("MARKS_TEST_PRINTER");
+        if (queue.isEmpty()) {
+            QSKIP("needs the private CUPS queue: the print_through_cups test runs it");
+        }
+        const QDir out(qEnvironmentVariable("MARKS_TEST_PRINT_OUT"));
+        QVERIFY(out.exists());
+        marks::ScopedDecimalSeparator comma(',');
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        fillClassList(form.studentTable());
+        form2.districtTable().SetCell(0, 0, cells(QStringLiteral("Район")));
+        form2.districtTable().SetCell(1, 0, cells(QStringLiteral("Средний балл")));
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        form2.districtTable().SetCell(1, 1, "3,7");
+
+        const auto printBoth = [&](const PrintCommands& commands, const QString& name) {
+            const QString direct = directory.filePath(name + QStringLiteral(".pdf"));
+            QVERIFY(commands.saveTo(direct));
+            QPrinter printer(QPrinter::HighResolution);
+            QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+            printer.setPrinterName(queue);
+            printer.setDocName(name);
+            commands.printOn(printer);
+            QVERIFY(printer.printerState() != QPrinter::Error);
+        };
+        printBoth(printingOf(form), QStringLiteral("class-list"));
+        printBoth(printingOf(form2), QStringLiteral("ranking"));
+        whileMapUp(form2, form3, [&] { printBoth(printingOf(form3), QStringLiteral("map")); });
+        QVERIFY(boxes.boxes.isEmpty());
+
+        for (const QString name : {"class-list", "ranking", "map"}) {
+            const QString arrived = arrival(out, name);
+            QVERIFY2(!arrived.isEmpty(), qPrintable(name));
+            const QString direct = directory.filePath(name + QStringLiteral(".pdf"));
+            QCOMPARE(pdfInfo(arrived, QStringLiteral("Pages")),
+                     pdfInfo(direct, QStringLiteral("Pages")));
+            const QStringList printed = pdfWords(arrived);
+            QVERIFY(printed.size() > 5);
+            if (name != QLatin1String("map")) {
+                QCOMPARE(printed, pdfWords(direct));
+            } else {
+                // The landscape page arrives turned, its text over the picture
+                // in pieces and in another order, and the narrowed captions'
+                // dashes lost on the way through PostScript: the same
+                // letters and digits all the same.
+                QCOMPARE(letters(printed), letters(pdfWords(direct)));
+            }
         }
     }
 };
