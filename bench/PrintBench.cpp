@@ -58,13 +58,13 @@ void writePlainText(const marks::gui::TableDocument& document, const QString& pa
     }
 }
 
-void writePdf(const marks::gui::TableDocument& document, const QString& path) {
+bool writePdf(const marks::gui::TableDocument& document, const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
     marks::gui::PrintCommands::prepare(printer, document);
-    document.paint(printer);
+    return document.paint(printer);
 }
 
 void fullTablePdfOverText(benchmark::State& state) {
@@ -79,13 +79,14 @@ void fullTablePdfOverText(benchmark::State& state) {
         const auto t0 = Clock::now();
         writePlainText(document, text);
         const auto t1 = Clock::now();
-        writePdf(document, pdf);
+        const bool written = writePdf(document, pdf);
         const auto t2 = Clock::now();
+        if (!written) {
+            state.SkipWithError("no PDF was written");
+            break;
+        }
         floor += t1 - t0;
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-    }
-    if (QFile(pdf).size() == 0) {
-        state.SkipWithError("no PDF was written");
     }
     state.counters["text"] = benchmark::Counter(floor.count(), benchmark::Counter::kAvgIterations);
 }

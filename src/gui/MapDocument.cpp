@@ -104,19 +104,23 @@ QRectF MapDocument::placement(const QPagedPaintDevice& device) const {
     return {QPointF(body.left() + (body.width() - fitted.width()) / 2, body.top()), fitted};
 }
 
-void MapDocument::paint(QPagedPaintDevice& device) const {
+bool MapDocument::paint(QPagedPaintDevice& device) const {
     const PageFrame frame(device, areaOf(device), PageFrame::applicationTitle(),
                           PageFrame::today());
-    QPainter painter(&device);
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
     frame.paint(painter, 1, 1);
     if (size_.isEmpty()) {
-        return;
+        return true;
     }
     const QRectF target = placement(device);
     painter.translate(target.topLeft());
     painter.scale(target.width() / size_.width(), target.height() / size_.height());
     painter.setClipRect(QRect(QPoint(0, 0), size_));
     draw(painter);
+    return true;
 }
 
 void MapDocument::draw(QPainter& painter) const {

@@ -30,7 +30,7 @@ class MapDocument : public PrintDocument {
     QRectF placement(const QPagedPaintDevice& device) const;
 
     QPageLayout::Orientation bestOrientation(const QPageLayout& layout) const override;
-    void paint(QPagedPaintDevice& device) const override;
+    bool paint(QPagedPaintDevice& device) const override;
 
   private:
     struct Picture {

@@ -31,7 +31,7 @@ QString& pdfFolder() {
     static QString folder = [] {
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return documents.isEmpty() ? QDir::homePath() : documents;
+        return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
     }();
     return folder;
 }
@@ -95,10 +95,10 @@ void PrintCommands::prepare(QPrinter& printer, const PrintDocument& document) {
     printer.setPageOrientation(document.bestOrientation(printer.pageLayout()));
 }
 
-void PrintCommands::printOn(QPrinter& printer) const {
+bool PrintCommands::printOn(QPrinter& printer) const {
     const std::unique_ptr<PrintDocument> document = make_();
     prepare(printer, *document);
-    document->paint(printer);
+    return document->paint(printer);
 }
 
 void PrintCommands::print() {
@@ -113,7 +113,7 @@ void PrintCommands::print() {
         QPrintPreviewDialog preview(&printer, &window_);
         preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [&document](QPrinter* target) { document->paint(*target); });
+                [&document](QPrinter* target) { static_cast<void>(document->paint(*target)); });
         preview.exec();
     });
 }
@@ -150,8 +150,7 @@ bool PrintCommands::saveTo(const QString& path) const {
                                     : system.defaultPageSize();
         printer.setPageSize(paper);
         prepare(printer, *document);
-        document->paint(printer);
-        saved = printer.printerState() != QPrinter::Error && QFileInfo(path).size() > 0;
+        saved = document->paint(printer) && printer.printerState() != QPrinter::Error;
     });
     if (!saved) {
         MessageBoxes::error(QStringLiteral("Не удалось сохранить документ в файл «%1».")

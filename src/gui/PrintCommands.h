@@ -45,7 +45,8 @@ class PrintCommands : public QObject {
     static void prepare(QPrinter& printer, const PrintDocument& document);
     // Prints the window's document on the printer as it is chosen, with no
     // dialog; the margins and the orientation are set as for the preview.
-    void printOn(QPrinter& printer) const;
+    // False when the printer cannot be painted on.
+    bool printOn(QPrinter& printer) const;
     // Writes the document as a PDF on the system's paper, A4 without a
     // printer; shows the error box and gives false when it fails.
     bool saveTo(const QString& path) const;

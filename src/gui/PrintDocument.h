@@ -19,8 +19,9 @@ class PrintDocument {
     virtual QPageLayout::Orientation bestOrientation(const QPageLayout& layout) const {
         return layout.orientation();
     }
-    // Paints every page, starting on the device's current one.
-    virtual void paint(QPagedPaintDevice& device) const = 0;
+    // Paints every page, starting on the device's current one; false when
+    // the device cannot be painted on (a file that cannot be written).
+    virtual bool paint(QPagedPaintDevice& device) const = 0;
 
   protected:
     PrintDocument() = default;

@@ -154,7 +154,7 @@ int TableDocument::pageCount(const QPagedPaintDevice& device) const {
     return std::max(1, static_cast<int>((rows_.size() + perPage - 1) / perPage));
 }
 
-void TableDocument::paint(QPagedPaintDevice& device) const {
+bool TableDocument::paint(QPagedPaintDevice& device) const {
     const PageFrame frame(device, areaOf(device), PageFrame::applicationTitle(),
                           PageFrame::today());
     const QRectF body = frame.body();
@@ -212,6 +212,7 @@ void TableDocument::paint(QPagedPaintDevice& device) const {
         }
         painter.setPen(Qt::black);
     }
+    return true;
 }
 
 }  // namespace marks::gui

@@ -33,7 +33,7 @@ class TableDocument : public PrintDocument {
 
     int rowsPerPage(const QPagedPaintDevice& device) const;
     int pageCount(const QPagedPaintDevice& device) const;
-    void paint(QPagedPaintDevice& device) const override;
+    bool paint(QPagedPaintDevice& device) const override;
 
   private:
     QFont cellFont(const QPagedPaintDevice& device) const;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 #include "Cp1251Codec.h"
 #include "GridCommands.h"
 #include "GuiTestMain.h"
+#include "GuiTestSupport.h"
 #include "MapDocument.h"
 #include "MarkerShape.h"
 #include "PageFrame.h"
@@ -452,6 +457,88 @@ class PrintTest : public QObject {
         }
     }
 
+    // Ctrl+P shows the preview of the document's pages first.
+    void printShowsThePreview() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        // Shown, the window loads the database beside the program: none here.
+        QVERIFY(marks::gui::test::showAndActivate(form));
+        fillClassList(form.studentTable());
+        QTRY_VERIFY(printingOf(form).printAction()->isEnabled());
+        int shown = -1;
+        int expected = 0;
+        QTimer::singleShot(0, &form, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+            QVERIFY(preview != nullptr);
+            QTRY_VERIFY(preview->pageCount() > 0);
+            shown = preview->pageCount();
+            expected = TableDocument::fromGrid(*form.Sg, {}).pageCount(*dialog->printer());
+            dialog->reject();
+        });
+        QTest::keyClick(form.Sg, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(expected > 1);
+        QCOMPARE(shown, expected);
+    }
+
+    // The PDF dialog offers the window's own name, in the documents folder
+    // first and then in the folder last used, and adds the suffix.
+    void pdfDialogRemembersTheFolder() {
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        TForm3 form3;
+        TForm2 form2(form3);
+        form3.prepareShowing();
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        form2.districtTable().SetCell(1, 1, "3,7");
+        QTRY_VERIFY(printingOf(form2).pdfAction()->isEnabled());
+        QStringList offered;
+        const auto answer = [&](const QString& name) {
+            QTimer::singleShot(0, &form3, [&, name] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                offered << dialog->selectedFiles().value(0);
+                if (name.isEmpty()) {
+                    static_cast<QDialog*>(dialog)->reject();
+                    return;
+                }
+                dialog->selectFile(directory.filePath(name));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+        };
+        answer(QStringLiteral("карта"));
+        printingOf(form3).savePdf();
+        answer({});
+        printingOf(form2).savePdf();
+        QVERIFY(boxes.boxes.isEmpty());
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty() || !QDir(documents).exists()) {
+            documents = QDir::homePath();
+        }
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(QFileInfo(offered[0]).fileName(), QStringLiteral("Карта.pdf"));
+        QCOMPARE(QFileInfo(offered[0]).absolutePath(), QDir(documents).absolutePath());
+        QCOMPARE(QFileInfo(offered[1]).fileName(), QStringLiteral("Рейтинг районов.pdf"));
+        QCOMPARE(QFileInfo(offered[1]).absolutePath(), QDir(directory.path()).absolutePath());
+        QCOMPARE(pdfInfo(directory.filePath(QStringLiteral("карта.pdf")), QStringLiteral("Pages")),
+                 QStringLiteral("1"));
+        QVERIFY(!QFile::exists(directory.filePath(QStringLiteral("Рейтинг районов.pdf"))));
+    }
+
+    void failedPdfShowsTheErrorBox() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        form3.prepareShowing();
+        QVERIFY(!printingOf(form3).saveTo(QStringLiteral("/nonexistent-directory/map.pdf")));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, marks::gui::MessageBoxes::Kind::Error);
+        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("/nonexistent-directory/map.pdf")));
+    }
+
     // Each document through the real printing system, no dialog: a private
     // cupsd with a cups-pdf queue (tests/print/cups_queue.sh sets it up)
     // turns it into a PDF with the same text as the one saved directly.
@@ -482,7 +569,7 @@ class PrintTest : public QObject {
             QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
             printer.setPrinterName(queue);
             printer.setDocName(name);
-            commands.printOn(printer);
+            QVERIFY(commands.printOn(printer));
             QVERIFY(printer.printerState() != QPrinter::Error);
         };
         printBoth(printingOf(form), QStringLiteral("class-list"));
