@@ -126,17 +126,18 @@ QFont TableDocument::cellFont(const QPagedPaintDevice& device) const {
         return PageFrame::font(kLargestPoints);
     }
     const qreal pageWidth = area.width() / device.logicalDpiX() * kScreenDpi;
-    qreal points = std::min(kLargestPoints, kScreenPoints * pageWidth / gridWidth);
+    const qreal measured = std::min(kLargestPoints, kScreenPoints * pageWidth / gridWidth);
+    qreal points = measured;
     // The grid shows every heading whole; so does the paper, in a smaller
     // size where the printed face is wider than the screen's.
     const qreal padding = pixels(device, kPaddingMillimetres);
-    const QFontMetricsF metrics(PageFrame::font(points), &device);
+    const QFontMetricsF metrics(PageFrame::font(measured), &device);
     for (qsizetype column = 0; column < headings_.size() && column < columnWidths_.size();
          ++column) {
         const qreal room = area.width() * columnWidths_[column] / gridWidth - 2 * padding;
         const qreal needed = metrics.horizontalAdvance(headings_[column]);
         if (needed > room && room > 0) {
-            points = std::min(points, points * room / needed * kShrinkMargin);
+            points = std::min(points, measured * room / needed * kShrinkMargin);
         }
     }
     return PageFrame::font(std::max(points, kSmallestPoints));
