@@ -63,12 +63,34 @@ TableDocument::TableDocument(QStringList headings, QList<int> columnWidths, QLis
       rows_(std::move(rows)),
       elide_(elide) {}
 
+namespace {
+
+bool isBlock(const CellRange& selection) {
+    return !selection.empty() &&
+           (selection.left != selection.right || selection.top != selection.bottom);
+}
+
+}  // namespace
+
+bool TableDocument::gridHasRows(const QTableView& grid, const CellRange& selection) {
+    if (isBlock(selection)) {
+        return true;
+    }
+    const QAbstractItemModel& model = *grid.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (!model.index(row, column).data().toString().isEmpty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TableDocument TableDocument::fromGrid(const QTableView& grid, const CellRange& selection) {
     const QAbstractItemModel& model = *grid.model();
     CellRange block{0, 1, model.columnCount() - 1, 0};
-    const bool picked = !selection.empty() &&
-                        (selection.left != selection.right || selection.top != selection.bottom);
-    if (picked) {
+    if (isBlock(selection)) {
         block = {selection.left, std::max(1, selection.top), selection.right, selection.bottom};
     } else {
         for (int row = model.rowCount(); row >= 1 && block.bottom == 0; --row) {

@@ -25,6 +25,8 @@ class TableDocument : public PrintDocument {
     // rows between kept; only the block when `selection` (in grid
     // coordinates, row 0 the headings) covers more than one cell.
     static TableDocument fromGrid(const QTableView& grid, const CellRange& selection);
+    // Whether fromGrid would give any row; cheaper than building it.
+    static bool gridHasRows(const QTableView& grid, const CellRange& selection);
     // The rows whose `keyColumn` has text, every column.
     static TableDocument rowsWithText(const QTableView& grid, int keyColumn);
 

@@ -66,7 +66,7 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
             return std::make_unique<TableDocument>(
                 TableDocument::fromGrid(*Sg, commands_->selection()));
         },
-        [this] { return !TableDocument::fromGrid(*Sg, commands_->selection()).rows().isEmpty(); });
+        [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
     printing->addTo(*commands_->contextMenu());
     printing->follow(*Sg);
 
