@@ -112,8 +112,14 @@ void PrintCommands::print() {
         prepare(printer, *document);
         QPrintPreviewDialog preview(&printer, &window_);
         preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [&document](QPrinter* target) { static_cast<void>(document->paint(*target)); });
+        connect(
+            &preview, &QPrintPreviewDialog::paintRequested, this, [&document](QPrinter* target) {
+                // The preview's own pages always take paint; a printer may not.
+                if (!document->paint(*target)) {
+                    MessageBoxes::error(QStringLiteral("Не удалось напечатать документ на «%1».")
+                                            .arg(target->printerName()));
+                }
+            });
         preview.exec();
     });
 }
