@@ -5,6 +5,8 @@
 #include "MessageBoxes.h"
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
+#include "print/PrintCommands.h"
+#include "print/TableDocument.h"
 #include "records/DatabaseFile.h"
 #include "records/DatabasePath.h"
 #include "statistics/DistrictAverages.h"
@@ -58,6 +60,15 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
     commands_ = new GridCommands(*Sg, table_.grid(),
                                  {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
                                   StudentTable::kLastStudentRow});
+    auto* printing = new PrintCommands(
+        *this, QStringLiteral("Оценки.pdf"),
+        [this] {
+            return std::make_unique<TableDocument>(
+                TableDocument::fromGrid(*Sg, commands_->selection()));
+        },
+        [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
+    printing->addTo(*commands_->contextMenu());
+    printing->follow(*Sg);
 
     // Created in on-screen order, left to right.
     Button3 = addButton("Button3", QStringLiteral("Расчитать средний бал для каждого студента"),

@@ -5,6 +5,8 @@
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
 #include "map/MapView.h"
+#include "print/PrintCommands.h"
+#include "print/TableDocument.h"
 #include "widgets/PushButton.h"
 #include "windows/Unit3.h"
 
@@ -20,7 +22,18 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
     Sg2->setObjectName(QStringLiteral("Sg2"));
     Sg2->setGeometry(40, 14, 457, 278);
     // The ranking goes out through a copy.
-    new GridCommands(*Sg2, table_.grid());
+    auto* commands = new GridCommands(*Sg2, table_.grid());
+    auto* printing = new PrintCommands(
+        *this, QStringLiteral("Рейтинг районов.pdf"),
+        [this] {
+            return std::make_unique<TableDocument>(
+                TableDocument::rowsWithText(*Sg2, DistrictTable::kTownColumn));
+        },
+        [this] {
+            return !TableDocument::rowsWithText(*Sg2, DistrictTable::kTownColumn).rows().isEmpty();
+        });
+    printing->addTo(*commands->contextMenu());
+    printing->follow(*Sg2);
 
     Button1 = new PushButton(QStringLiteral("Показать карту."), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -5,6 +5,8 @@
 #include "ErrorHandling.h"
 #include "Fonts.h"
 #include "map/MapView.h"
+#include "print/MapDocument.h"
+#include "print/PrintCommands.h"
 #include "widgets/MarkerShape.h"
 #include "widgets/PictureBox.h"
 #include "windows/MapImageCommands.h"
@@ -104,6 +106,11 @@ TForm3::TForm3(QWidget* parent) : ModalWindow(parent) {
 
     present();
     new MapImageCommands(*this);
+    auto* printing = new PrintCommands(
+        *this, QStringLiteral("Карта.pdf"),
+        [this] { return std::make_unique<MapDocument>(MapDocument::fromWindow(*this)); },
+        [] { return true; });
+    printing->addToWindow();
 }
 
 QLabel* TForm3::addLabel(std::size_t town, bool caption) {

@@ -81,7 +81,9 @@ class MapImageTest : public QObject {
         TForm3 form3;
         MapImageCommands& commands = commandsOf(form3);
         QCOMPARE(form3.contextMenuPolicy(), Qt::ActionsContextMenu);
-        QCOMPARE(form3.actions(), (QList<QAction*>{commands.copyAction(), commands.saveAction()}));
+        // First in the menu; printing follows them.
+        QCOMPARE(form3.actions().mid(0, 2),
+                 (QList<QAction*>{commands.copyAction(), commands.saveAction()}));
         QCOMPARE(commands.copyAction()->text(), QStringLiteral("Копировать изображение"));
         QCOMPARE(commands.saveAction()->text(), QStringLiteral("Сохранить изображение…"));
         QCOMPARE(commands.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "print/PrintCommands.h"
+
+#include "ErrorHandling.h"
+#include "MessageBoxes.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace marks::gui {
+
+namespace {
+
+constexpr qreal kMarginMillimetres = 15;
+const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+
+// Where the next PDF goes: the documents folder the first time, then the
+// folder last used, for every window alike.
+QString& pdfFolder() {
+    static QString folder = [] {
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    }();
+    return folder;
+}
+
+}  // namespace
+
+PrintCommands::PrintCommands(QWidget& window, QString pdfName, Maker make, Ready ready)
+    : QObject(&window),
+      window_(window),
+      pdfName_(std::move(pdfName)),
+      make_(std::move(make)),
+      ready_(std::move(ready)) {
+    print_ = new QAction(QStringLiteral("Печать…"), this);
+    print_->setObjectName(QStringLiteral("Print"));
+    print_->setShortcuts(QKeySequence::Print);
+    print_->setShortcutContext(Qt::WindowShortcut);
+    print_->setShortcutVisibleInContextMenu(true);
+    pdf_ = new QAction(QStringLiteral("Сохранить как PDF…"), this);
+    pdf_->setObjectName(QStringLiteral("SavePdf"));
+    pdf_->setShortcutVisibleInContextMenu(true);
+    // The shortcut works wherever the focus is in the window.
+    window_.addAction(print_);
+    connect(print_, &QAction::triggered, this, &PrintCommands::print);
+    connect(pdf_, &QAction::triggered, this, &PrintCommands::savePdf);
+    updateActions();
+}
+
+void PrintCommands::addTo(QMenu& menu) {
+    menu.addSeparator();
+    menu.addAction(print_);
+    menu.addAction(pdf_);
+    connect(&menu, &QMenu::aboutToShow, this, &PrintCommands::updateActions);
+}
+
+void PrintCommands::addToWindow() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    window_.removeAction(print_);
+    window_.addActions({separator, print_, pdf_});
+}
+
+void PrintCommands::follow(const QAbstractItemView& grid) {
+    const QAbstractItemModel* model = grid.model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &PrintCommands::updateActions);
+    connect(model, &QAbstractItemModel::modelReset, this, &PrintCommands::updateActions);
+    connect(grid.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PrintCommands::updateActions);
+    updateActions();
+}
+
+void PrintCommands::updateActions() {
+    const bool ready = ready_();
+    print_->setEnabled(ready);
+    pdf_->setEnabled(ready);
+}
+
+void PrintCommands::prepare(QPrinter& printer, const PrintDocument& document) {
+    printer.setPageMargins(
+        QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+        QPageLayout::Millimeter);
+    printer.setPageOrientation(document.bestOrientation(printer.pageLayout()));
+}
+
+bool PrintCommands::printOn(QPrinter& printer) const {
+    const std::unique_ptr<PrintDocument> document = make_();
+    prepare(printer, *document);
+    return document->paint(printer);
+}
+
+void PrintCommands::print() {
+    updateActions();
+    if (!print_->isEnabled()) {
+        return;
+    }
+    ErrorHandling::run([this] {
+        const std::unique_ptr<PrintDocument> document = make_();
+        QPrinter printer(QPrinter::HighResolution);
+        prepare(printer, *document);
+        QPrintPreviewDialog preview(&printer, &window_);
+        preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+        connect(
+            &preview, &QPrintPreviewDialog::paintRequested, this, [&document](QPrinter* target) {
+                // The preview's own pages always take paint; a printer may not.
+                if (!document->paint(*target)) {
+                    MessageBoxes::error(QStringLiteral("Не удалось напечатать документ на «%1».")
+                                            .arg(target->printerName()));
+                }
+            });
+        preview.exec();
+    });
+}
+
+void PrintCommands::savePdf() {
+    updateActions();
+    if (!pdf_->isEnabled()) {
+        return;
+    }
+    QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранить как PDF"),
+                                                QDir(pdfFolder()).filePath(pdfName_), kPdfFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+    }
+    pdfFolder() = QFileInfo(path).absolutePath();
+    saveTo(path);
+}
+
+bool PrintCommands::saveTo(const QString& path) const {
+    bool saved = false;
+    ErrorHandling::run([&] {
+        const std::unique_ptr<PrintDocument> document = make_();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setCreator(QCoreApplication::applicationName());
+        // The system's paper is its default printer's; A4 where there is none.
+        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+        const QPageSize paper = system.isNull() || !system.defaultPageSize().isValid()
+                                    ? QPageSize(QPageSize::A4)
+                                    : system.defaultPageSize();
+        printer.setPageSize(paper);
+        prepare(printer, *document);
+        saved = document->paint(printer) && printer.printerState() != QPrinter::Error;
+    });
+    if (!saved) {
+        MessageBoxes::error(QStringLiteral("Не удалось сохранить документ в файл «%1».")
+                                .arg(QDir::toNativeSeparators(path)));
+    }
+    return saved;
+}
+
+}  // namespace marks::gui

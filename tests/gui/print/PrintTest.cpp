@@ -1,0 +1,603 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include "BoxRecorder.h"
+#include "Cp1251Codec.h"
+#include "GuiTestMain.h"
+#include "GuiTestSupport.h"
+#include "ScopedDecimalSeparator.h"
+#include "grid/GridCommands.h"
+#include "grid/StringGrid.h"
+#include "print/MapDocument.h"
+#include "print/PageFrame.h"
+#include "print/PrintCommands.h"
+#include "print/TableDocument.h"
+#include "widgets/MarkerShape.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+
+using marks::gui::BoxRecorder;
+using marks::gui::Cp1251Codec;
+using marks::gui::MapDocument;
+using marks::gui::PrintCommands;
+using marks::gui::TableDocument;
+using marks::gui::TForm1;
+using marks::gui::TForm2;
+using marks::gui::TForm3;
+
+namespace {
+
+const QColor kKaltanFill(184, 1, 0);  // TColor 440
+
+std::string cells(const QString& text) {
+    return Cp1251Codec::encode(text).value();
+}
+
+struct Run {
+    int code = -1;
+    QString out;
+};
+
+Run run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+// The pages of a PDF's text as poppler lays it out.
+QStringList pdfPages(const QString& pdf) {
+    const Run text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    if (text.code != 0) {
+        return {};
+    }
+    QStringList pages = text.out.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) {
+        pages.removeLast();
+    }
+    return pages;
+}
+
+// Every font line of pdffonts: name, type, encoding, emb, sub, uni, object.
+QStringList pdfFonts(const QString& pdf) {
+    const Run fonts = run(QStringLiteral("pdffonts"), {pdf});
+    return fonts.code == 0 ? fonts.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2)
+                           : QStringList();
+}
+
+QString pdfInfo(const QString& pdf, const QString& field) {
+    const Run info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field),
+                                  QRegularExpression::MultilineOption);
+    return line.match(info.out).captured(1).trimmed();
+}
+
+// The words of a line, so layouts that space them differently compare.
+QStringList words(const QString& text) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+PrintCommands& printingOf(QObject& window) {
+    auto* commands = window.findChild<PrintCommands*>();
+    if (commands == nullptr) {
+        qFatal("the window has no print commands");
+    }
+    return *commands;
+}
+
+// A full class list: every one of the 1001 rows, a Cyrillic name and a mark
+// with a comma, the last row's name its own.
+void fillClassList(marks::StudentTable& table) {
+    table.SetHeadings();
+    for (int row = 1; row <= 1001; ++row) {
+        table.SetCell(0, row, cells(QStringLiteral("Калтан")));
+        table.SetCell(1, row,
+                      cells(QStringLiteral("Ученик%1 Пётр").arg(row, 4, 10, QLatin1Char('0'))));
+        for (int column = 2; column <= 7; ++column) {
+            table.SetCell(column, row, std::to_string(2 + (row + column) % 4));
+        }
+        table.SetCell(8, row, "4,33");
+    }
+    table.SetCell(1, 1001, cells(QStringLiteral("Яковлева Юлия")));
+}
+
+// Runs `inside` while the map is up after the district window's button.
+void whileMapUp(TForm2& form2, TForm3& form3, std::function<void()> inside) {
+    QTimer::singleShot(0, &form3, [&form3, inside = std::move(inside)] {
+        if (QTest::qWaitForWindowExposed(&form3)) {
+            inside();
+        }
+        form3.close();
+    });
+    form2.Button1->click();
+}
+
+// The page as poppler draws it at 150 dpi.
+QImage rasterAt150(const QString& pdf, const QString& directory) {
+    const QString stem = QDir(directory).filePath(QStringLiteral("page"));
+    if (run(QStringLiteral("pdftoppm"), {"-r", "150", "-png", "-singlefile", pdf, stem}).code !=
+        0) {
+        return {};
+    }
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool isDark(QRgb pixel) {
+    return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// Every word of a PDF's text, page after page.
+QStringList pdfWords(const QString& pdf) {
+    return words(pdfPages(pdf).join(QLatin1Char('\n')));
+}
+
+// Every letter and digit of some words, in order of code.
+QList<QChar> letters(const QStringList& words) {
+    QList<QChar> all;
+    for (const QString& word : words) {
+        for (const QChar letter : word) {
+            if (letter.isLetterOrNumber()) {
+                all << letter;
+            }
+        }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// The PDF that cups-pdf makes of the job titled `title`, once finished;
+// empty when none comes within two minutes.
+QString arrival(const QDir& out, const QString& title) {
+    QElapsedTimer waited;
+    waited.start();
+    qint64 lastSize = -1;
+    while (waited.elapsed() < 120000) {
+        const QFileInfoList files =
+            out.entryInfoList({title + QStringLiteral("*.pdf")}, QDir::Files);
+        if (files.size() == 1) {
+            // Written in one go when the job ends; a size that holds still is done.
+            if (files[0].size() > 0 && files[0].size() == lastSize) {
+                return files[0].filePath();
+            }
+            lastSize = files[0].size();
+        }
+        QTest::qWait(250);
+    }
+    return {};
+}
+
+// A printer set up as the PDF command sets it, to ask a document where it goes.
+void asSaved(QPrinter& printer, const marks::gui::PrintDocument& document) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    PrintCommands::prepare(printer, document);
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm"}) {
+            QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                     "poppler-utils is needed");
+        }
+    }
+
+    // Last in every window's context menu, after a separator: print, then PDF.
+    void everyWindowEndsItsMenuWithPrintAndPdf() {
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        const QList<QAction*> map = form3.actions();
+        const QList<QAction*> main = form.commands().contextMenu()->actions();
+        const QList<QAction*> ranking =
+            form2.Sg2->findChild<marks::gui::GridCommands*>()->contextMenu()->actions();
+        for (const QList<QAction*>& actions : {map, main, ranking}) {
+            QVERIFY(actions.size() >= 3);
+            QVERIFY(actions[actions.size() - 3]->isSeparator());
+            QCOMPARE(actions[actions.size() - 2]->text(), QStringLiteral("Печать…"));
+            QCOMPARE(actions[actions.size() - 2]->shortcut(), QKeySequence(QKeySequence::Print));
+            QCOMPARE(actions.back()->text(), QStringLiteral("Сохранить как PDF…"));
+        }
+        // Nothing to print until a row has text; the map always shows.
+        QVERIFY(map.back()->isEnabled());
+        QVERIFY(!main.back()->isEnabled());
+        QVERIFY(!ranking.back()->isEnabled());
+        form.Sg->model()->setData(form.Sg->model()->index(4, 1), QStringLiteral("Иванов"));
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        QTRY_VERIFY(main.back()->isEnabled());
+        QVERIFY(main[main.size() - 2]->isEnabled());
+        QTRY_VERIFY(ranking.back()->isEnabled());
+    }
+
+    // The full table: the headings on every page, every row once and in
+    // order, row 1001 on the last page, the foot counting the pages.
+    void fullClassListPaginates() {
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        fillClassList(form.studentTable());
+        // A text longer than its column is cut at the edge, as the grid cuts it.
+        form.studentTable().SetCell(0, 2,
+                                    cells(QStringLiteral("Новокузнецкий муниципальный округ")));
+        const QString pdf = directory.filePath(QStringLiteral("Оценки.pdf"));
+        QVERIFY(printingOf(form).saveTo(pdf));
+        QVERIFY(boxes.boxes.isEmpty());
+
+        const TableDocument document = TableDocument::fromGrid(*form.Sg, {});
+        QCOMPARE(document.rows().size(), 1001);
+        QPrinter printer(QPrinter::HighResolution);
+        asSaved(printer, document);
+        const int pageCount = document.pageCount(printer);
+        QVERIFY(pageCount > 1);
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(), pageCount);
+        QVERIFY(pdfInfo(pdf, QStringLiteral("Page size"))
+                    .startsWith(QStringLiteral("595 x 842 pts (A4)")));
+
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), pageCount);
+        const QStringList headings{"Город",   "Фамилия", "имя",   "отчество", "Физика",  "Матем.",
+                                   "Информ.", "Химия",   "Англ.", "История",  "Средний", "Бал"};
+        int expected = 1;
+        for (int page = 0; page < pageCount; ++page) {
+            const QStringList lines = pages[page].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY(lines.size() > 3);
+            QCOMPARE(words(lines.first()).first(), marks::gui::PageFrame::applicationTitle());
+            QCOMPARE(words(lines.first()).last(), marks::gui::PageFrame::today());
+            QCOMPARE(words(lines[1]), headings);
+            QCOMPARE(words(lines.last()),
+                     words(QStringLiteral("Страница %1 из %2").arg(page + 1).arg(pageCount)));
+            for (qsizetype line = 2; line + 1 < lines.size(); ++line) {
+                const QStringList row = words(lines[line]);
+                const QString name =
+                    expected == 1001
+                        ? QStringLiteral("Яковлева")
+                        : QStringLiteral("Ученик%1").arg(expected, 4, 10, QLatin1Char('0'));
+                // Name, six marks and the average from the end; the town first.
+                QVERIFY2(row.size() >= 10 && row[row.size() - 9] == name &&
+                             row.last() == QStringLiteral("4,33"),
+                         qPrintable(lines[line]));
+                if (expected == 2) {
+                    // Cut at the cell's edge, as the grid cuts it.
+                    QVERIFY2(row.first().startsWith(QStringLiteral("Ново")) &&
+                                 row[row.size() - 10].endsWith(QStringLiteral("…")) &&
+                                 !pages[page].contains(QStringLiteral("муниципальный")),
+                             qPrintable(lines[line]));
+                } else {
+                    QCOMPARE(row.size(), 10);
+                    QCOMPARE(row.first(), QStringLiteral("Калтан"));
+                }
+                ++expected;
+            }
+        }
+        QCOMPARE(expected, 1002);
+        QVERIFY(pages.back().contains(QStringLiteral("Яковлева Юлия")));
+
+        const QStringList fonts = pdfFonts(pdf);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts) {
+            const QStringList fields = words(font);
+            QVERIFY2(fields.size() >= 7 && fields[fields.size() - 5] == QStringLiteral("yes"),
+                     qPrintable(font));
+            QVERIFY2(!font.contains(QStringLiteral("Type 3")), qPrintable(font));
+        }
+    }
+
+    // A block of more than one cell prints only itself; empty rows inside stay.
+    void selectionPrintsOnlyItsBlock() {
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        fillClassList(form.studentTable());
+        form.studentTable().SetCell(1, 11, "");
+        form.studentTable().SetCell(2, 11, "");
+        QItemSelectionModel* selection = form.Sg->selectionModel();
+        selection->select(
+            QItemSelection(form.Sg->model()->index(9, 1), form.Sg->model()->index(11, 2)),
+            QItemSelectionModel::ClearAndSelect);
+        const QString pdf = directory.filePath(QStringLiteral("block.pdf"));
+        QVERIFY(printingOf(form).saveTo(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        const QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);  // header, headings, two rows, foot: the empty row shows no text
+        QCOMPARE(words(lines[1]), words(QStringLiteral("Фамилия имя отчество Физика")));
+        QCOMPARE(words(lines[2]), words(QStringLiteral("Ученик0010 Пётр 2")));
+        QCOMPARE(words(lines[3]), words(QStringLiteral("Ученик0012 Пётр 4")));
+        const TableDocument block = TableDocument::fromGrid(*form.Sg, form.commands().selection());
+        QCOMPARE(block.rows().size(), 3);
+        QCOMPARE(block.rows()[1], (QStringList{QString(), QString()}));
+    }
+
+    // The ranking: the rows with a town, in their order, under the headings.
+    void rankingPrintsTheRankedRows() {
+        marks::ScopedDecimalSeparator comma(',');
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        marks::DistrictTable& table = form2.districtTable();
+        table.SetCell(0, 0, cells(QStringLiteral("Район")));
+        table.SetCell(1, 0, cells(QStringLiteral("Средний балл")));
+        const QStringList towns{"Междуреченск", "Калтан", "Осиники"};
+        const QStringList averages{"4,5", "3,7", "3,25"};
+        for (int row = 0; row < towns.size(); ++row) {
+            table.SetCell(0, row + 1, cells(towns[row]));
+            table.SetCell(1, row + 1, cells(averages[row]));
+        }
+        const QString pdf = directory.filePath(QStringLiteral("Рейтинг районов.pdf"));
+        QVERIFY(printingOf(form2).saveTo(pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        const QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(words(lines[1]), words(QStringLiteral("Район Средний балл")));
+        for (int row = 0; row < towns.size(); ++row) {
+            QCOMPARE(words(lines[row + 2]), (QStringList{towns[row], averages[row]}));
+        }
+        QCOMPARE(words(lines[5]), words(QStringLiteral("Страница 1 из 1")));
+        for (const QString& font : pdfFonts(pdf)) {
+            QVERIFY2(words(font).size() >= 7 && words(font)[words(font).size() - 5] == "yes",
+                     qPrintable(font));
+        }
+    }
+
+    // The map redrawn on paper: landscape, Калтан's circle in its exact
+    // colour where the window has it, scaled, with a black outline; the
+    // captions and values as text.
+    void mapPrintsVectorCircles() {
+        marks::ScopedDecimalSeparator comma(',');
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        form2.districtTable().SetCell(1, 1, "3,7");
+        const QString pdf = directory.filePath(QStringLiteral("Карта.pdf"));
+        bool saved = false;
+        QRect marker;
+        QSize window;
+        whileMapUp(form2, form3, [&] {
+            saved = printingOf(form3).saveTo(pdf);
+            marker = form3.KrKal->geometry();
+            window = form3.size();
+        });
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(saved);
+        QCOMPARE(marker, QRect(300, 193, 37, 37));
+        QVERIFY(pdfInfo(pdf, QStringLiteral("Page size"))
+                    .startsWith(QStringLiteral("842 x 595 pts (A4)")));
+
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains(QStringLiteral("Калтан-3,7")));
+        QVERIFY(pages[0].contains(QStringLiteral("Междуреченск-0")));
+        for (const QString& font : pdfFonts(pdf)) {
+            QVERIFY2(words(font).size() >= 7 && words(font)[words(font).size() - 5] == "yes",
+                     qPrintable(font));
+            QVERIFY2(!font.contains(QStringLiteral("Type 3")), qPrintable(font));
+        }
+
+        // Where the document puts the map, in 150 dpi pixels of the page.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        // The map as laid out by a document of the same size.
+        const QPointF origin = printer.pageLayout().paintRectPixels(printer.resolution()).topLeft();
+        TForm3 sameSize;
+        sameSize.resize(window);
+        const QRectF placed = MapDocument::fromWindow(sameSize).placement(printer);
+        const qreal toRaster = 150.0 / printer.resolution();
+        const qreal scale = placed.width() / window.width() * toRaster;
+        QVERIFY(scale > 1.0);
+        const QPointF centre =
+            (origin + placed.topLeft()) * toRaster +
+            QPointF(marker.left() + marker.width() / 2.0, marker.top() + marker.height() / 2.0) *
+                scale;
+        const QImage page = rasterAt150(pdf, directory.path());
+        QVERIFY(std::abs(page.width() - 1754) <= 1 && std::abs(page.height() - 1240) <= 1);
+        const QPoint middle = centre.toPoint();
+        // The fill, exactly, around the centre.
+        for (const QPoint step : {QPoint(0, 0), QPoint(-3, 2), QPoint(4, -4)}) {
+            QCOMPARE(page.pixelColor(middle + step), kKaltanFill);
+        }
+        // Out along each axis the fill goes on to the rim, where the outline
+        // is black, and the circle is as wide as the marker, scaled.
+        // The fill reaches to the outline's inner edge, half a window pixel in.
+        const qreal radius = (marker.width() - 2) / 2.0 * scale;
+        for (const QPoint direction : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            int distance = 0;
+            while (page.pixelColor(middle + direction * (distance + 1)) == kKaltanFill) {
+                ++distance;
+            }
+            QVERIFY2(std::abs(distance - radius) <= 2.5,
+                     qPrintable(QStringLiteral("%1 against %2").arg(distance).arg(radius)));
+            bool outline = false;
+            for (int more = 1; more <= 3; ++more) {
+                outline = outline || isDark(page.pixel(middle + direction * (distance + more)));
+            }
+            QVERIFY(outline);
+        }
+    }
+
+    // Ctrl+P shows the preview of the document's pages first.
+    void printShowsThePreview() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        // Shown, the window loads the database beside the program: none here.
+        QVERIFY(marks::gui::test::showAndActivate(form));
+        fillClassList(form.studentTable());
+        QTRY_VERIFY(printingOf(form).printAction()->isEnabled());
+        int shown = -1;
+        int expected = 0;
+        QTimer::singleShot(0, &form, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+            QVERIFY(preview != nullptr);
+            QTRY_VERIFY(preview->pageCount() > 0);
+            shown = preview->pageCount();
+            expected = TableDocument::fromGrid(*form.Sg, {}).pageCount(*dialog->printer());
+            dialog->reject();
+        });
+        QTest::keyClick(form.Sg, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(expected > 1);
+        QCOMPARE(shown, expected);
+    }
+
+    // The PDF dialog offers the window's own name, in the documents folder
+    // first and then in the folder last used, and adds the suffix.
+    void pdfDialogRemembersTheFolder() {
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        TForm3 form3;
+        TForm2 form2(form3);
+        form3.prepareShowing();
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        form2.districtTable().SetCell(1, 1, "3,7");
+        QTRY_VERIFY(printingOf(form2).pdfAction()->isEnabled());
+        QStringList offered;
+        const auto answer = [&](const QString& name) {
+            QTimer::singleShot(0, &form3, [&, name] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                offered << dialog->selectedFiles().value(0);
+                if (name.isEmpty()) {
+                    static_cast<QDialog*>(dialog)->reject();
+                    return;
+                }
+                dialog->selectFile(directory.filePath(name));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+        };
+        answer(QStringLiteral("карта"));
+        printingOf(form3).savePdf();
+        answer({});
+        printingOf(form2).savePdf();
+        QVERIFY(boxes.boxes.isEmpty());
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty() || !QDir(documents).exists()) {
+            documents = QDir::homePath();
+        }
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(QFileInfo(offered[0]).fileName(), QStringLiteral("Карта.pdf"));
+        QCOMPARE(QFileInfo(offered[0]).absolutePath(), QDir(documents).absolutePath());
+        QCOMPARE(QFileInfo(offered[1]).fileName(), QStringLiteral("Рейтинг районов.pdf"));
+        QCOMPARE(QFileInfo(offered[1]).absolutePath(), QDir(directory.path()).absolutePath());
+        QCOMPARE(pdfInfo(directory.filePath(QStringLiteral("карта.pdf")), QStringLiteral("Pages")),
+                 QStringLiteral("1"));
+        QVERIFY(!QFile::exists(directory.filePath(QStringLiteral("Рейтинг районов.pdf"))));
+    }
+
+    void failedPdfShowsTheErrorBox() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        form3.prepareShowing();
+        QVERIFY(!printingOf(form3).saveTo(QStringLiteral("/nonexistent-directory/map.pdf")));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, marks::gui::MessageBoxes::Kind::Error);
+        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("/nonexistent-directory/map.pdf")));
+    }
+
+    // Each document through the real printing system, no dialog: a private
+    // cupsd with a cups-pdf queue (tests/print/cups_queue.sh sets it up)
+    // turns it into a PDF with the same text as the one saved directly.
+    void printsThroughCups() {
+        const QString queue = qEnvironmentVariable("MARKS_TEST_PRINTER");
+        if (queue.isEmpty()) {
+            QSKIP("needs the private CUPS queue: the print_through_cups test runs it");
+        }
+        const QDir out(qEnvironmentVariable("MARKS_TEST_PRINT_OUT"));
+        QVERIFY(out.exists());
+        marks::ScopedDecimalSeparator comma(',');
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        fillClassList(form.studentTable());
+        form2.districtTable().SetCell(0, 0, cells(QStringLiteral("Район")));
+        form2.districtTable().SetCell(1, 0, cells(QStringLiteral("Средний балл")));
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        form2.districtTable().SetCell(1, 1, "3,7");
+
+        const auto printBoth = [&](const PrintCommands& commands, const QString& name) {
+            const QString direct = directory.filePath(name + QStringLiteral(".pdf"));
+            QVERIFY(commands.saveTo(direct));
+            QPrinter printer(QPrinter::HighResolution);
+            QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+            printer.setPrinterName(queue);
+            printer.setDocName(name);
+            QVERIFY(commands.printOn(printer));
+            QVERIFY(printer.printerState() != QPrinter::Error);
+        };
+        printBoth(printingOf(form), QStringLiteral("class-list"));
+        printBoth(printingOf(form2), QStringLiteral("ranking"));
+        whileMapUp(form2, form3, [&] { printBoth(printingOf(form3), QStringLiteral("map")); });
+        QVERIFY(boxes.boxes.isEmpty());
+
+        for (const QString name : {"class-list", "ranking", "map"}) {
+            const QString arrived = arrival(out, name);
+            QVERIFY2(!arrived.isEmpty(), qPrintable(name));
+            const QString direct = directory.filePath(name + QStringLiteral(".pdf"));
+            QCOMPARE(pdfInfo(arrived, QStringLiteral("Pages")),
+                     pdfInfo(direct, QStringLiteral("Pages")));
+            const QStringList printed = pdfWords(arrived);
+            QVERIFY(printed.size() > 5);
+            if (name != QLatin1String("map")) {
+                QCOMPARE(printed, pdfWords(direct));
+            } else {
+                // The landscape page arrives turned, its text over the picture
+                // in pieces and in another order, and the narrowed captions'
+                // dashes lost on the way through PostScript: the same
+                // letters and digits all the same.
+                QCOMPARE(letters(printed), letters(pdfWords(direct)));
+            }
+        }
+    }
+};
+
+MARKS_GUI_TEST_MAIN(PrintTest)
+
+#include "PrintTest.moc"
