@@ -8,6 +8,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileOps.h"
+#include "platform/RetryingFileOps.h"
 
 namespace marks {
 
@@ -28,12 +29,21 @@ namespace marks {
 // file is read (a link to one is followed); nothing ever waits on a FIFO.
 class TextFileReader {
   public:
+    // What each byte of text read costs once the program holds and shows
+    // it, measured with the largest texts: the text's own buffer, which grows
+    // by doubling (up to three bytes a byte while it moves), and the grid's
+    // UTF-16 copy of it on screen (two more).
+    static constexpr std::size_t kMemoryPerTextByte = 5;
+
+    // A quarter of the machine's memory.
+    static std::size_t memoryBound();
+
     // Throws EInOutError: 2 missing file, 3 missing directory, 5 not a
-    // regular file, 32 locked, ... Texts may take a quarter of the machine's
-    // memory together; beyond it readText throws std::bad_alloc.
-    TextFileReader(FileOps& ops, const std::filesystem::path& path);
-    // The same with a budget of `budget` bytes for all texts together.
-    TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t budget);
+    // regular file, 32 locked, ... The texts read may cost `memory` bytes
+    // together, each byte counted at kMemoryPerTextByte; beyond it readText
+    // throws std::bad_alloc, without having taken that memory.
+    TextFileReader(FileOps& ops, const std::filesystem::path& path,
+                   std::size_t memory = memoryBound());
 
     std::string readText();
     void skipLine();
@@ -50,12 +60,13 @@ class TextFileReader {
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    FileOps& ops_;
+    RetryingFileOps ops_;
     FileDescriptor file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
     bool endOfFile_ = false;
+    // In bytes of text.
     std::size_t budget_;
 };
 
