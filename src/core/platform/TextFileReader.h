@@ -29,11 +29,14 @@ namespace marks {
 // file is read (a link to one is followed); nothing ever waits on a FIFO.
 class TextFileReader {
   public:
-    // What each byte of text read costs once the program holds and shows
-    // it, measured with the largest texts: the text's own buffer, which grows
-    // by doubling (up to three bytes a byte while it moves), and the grid's
-    // UTF-16 copy of it on screen (two more).
-    static constexpr std::size_t kMemoryPerTextByte = 5;
+    // What each byte of text read costs at most once the program holds and
+    // shows it: 1 for the text itself, up to 1 more that its buffer reserves
+    // as it grows by doubling, and while the grid draws it 2 for its UTF-8
+    // form (Cyrillic letters) and 2 for its UTF-16 one. Measured with the
+    // program showing one Cyrillic line of 128 MiB + 1 byte and of 200 MiB:
+    // the peak resident size grew by 5.0 bytes a byte (4.0 for Latin letters
+    // or NULs), the reserved part of the buffer not yet touched.
+    static constexpr std::size_t kMemoryPerTextByte = 6;
 
     // A quarter of the machine's memory.
     static std::size_t memoryBound();
