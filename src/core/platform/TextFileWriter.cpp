@@ -281,7 +281,7 @@ void TextFileWriter::commit() {
     }
 }
 
-int TextFileWriter::syncDirectory() noexcept {
+int TextFileWriter::syncDirectory() {
     // A directory one may write but not read cannot be opened to be synced:
     // the rename then stands unconfirmed, as after any failure here.
     const std::filesystem::path directory = directoryOf(target_);

@@ -57,7 +57,7 @@ class TextFileWriter {
     void keepOwnerAndMode();
     void flush();
     // 0 or the errno of the failed step.
-    int syncDirectory() noexcept;
+    int syncDirectory();
     void discardTemporary() noexcept;
     [[noreturn]] void fail(int error);
 

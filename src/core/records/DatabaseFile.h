@@ -31,7 +31,8 @@ class DatabaseFile {
     // Refuses (ESaveRefused) a table with a cell that would not read back,
     // before asking or touching any file; then asks `confirm` and does
     // nothing more unless it answers true. The file is replaced whole or not at all:
-    // on EInOutError the old file is as it was.
+    // on EInOutError the old file is as it was; ESavedUnconfirmed comes with the
+    // new file in place.
     void save(const StudentTable& table, const std::function<bool()>& confirm,
               const std::filesystem::path& path) const;
 
