@@ -265,6 +265,8 @@ void TextFileWriter::flush() {
 
 void TextFileWriter::commit() {
     flush();
+    // Made now: nothing after the rename may fail as if the save had.
+    const std::filesystem::path directory = directoryOf(target_);
     if (ops_.fsync(file_.get()) != 0) {
         fail(errno);
     }
@@ -276,15 +278,14 @@ void TextFileWriter::commit() {
     }
     temporary_.clear();
     lock_.close();  // the old file, now unlinked; nothing was written through it
-    if (const int error = syncDirectory(); error != 0) {
+    if (const int error = syncDirectory(directory); error != 0) {
         throw ESavedUnconfirmed(IoErrorCode::fromErrno(error));
     }
 }
 
-int TextFileWriter::syncDirectory() {
+int TextFileWriter::syncDirectory(const std::filesystem::path& directory) noexcept {
     // A directory one may write but not read cannot be opened to be synced:
     // the rename then stands unconfirmed, as after any failure here.
-    const std::filesystem::path directory = directoryOf(target_);
     const int fd = ops_.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
         return errno;

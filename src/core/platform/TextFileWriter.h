@@ -57,7 +57,7 @@ class TextFileWriter {
     void keepOwnerAndMode();
     void flush();
     // 0 or the errno of the failed step.
-    int syncDirectory();
+    int syncDirectory(const std::filesystem::path& directory) noexcept;
     void discardTemporary() noexcept;
     [[noreturn]] void fail(int error);
 
