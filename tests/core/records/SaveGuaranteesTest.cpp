@@ -393,9 +393,10 @@ class FaultAtEveryCall : public testing::TestWithParam<Scene> {
         if (scene.oldFile) {
             test::writeBytes(file_, kOld);
         }
-        test::writeBytes(directory_ / kLitter, "litter");
+        litter_ = file_.filename().string() + ".0123abcd.tmp";
+        test::writeBytes(directory_ / litter_, "litter");
         before_ = directory_.entries();
-        before_.erase(kLitter);
+        before_.erase(litter_);
     }
     // The file's bytes, or nothing when there is none.
     std::optional<std::string> bytes() const {
@@ -410,14 +411,14 @@ class FaultAtEveryCall : public testing::TestWithParam<Scene> {
         } else {
             std::filesystem::remove(file_);
         }
-        test::writeBytes(directory_ / kLitter, "litter");
+        test::writeBytes(directory_ / litter_, "litter");
     }
 
     static constexpr const char* kOld = "old\r\n";
-    static constexpr const char* kLitter = "Data.fmy.0123abcd.tmp";
     test::TempDirectory directory_;
     std::filesystem::path name_;
     std::filesystem::path file_;
+    std::string litter_;  // what a killed save left beside the file
     std::set<std::string> before_;
 };
 
@@ -444,6 +445,7 @@ TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
         restore();
     }
     ASSERT_GT(calls.size(), 15u);
+    RecordProperty("calls", static_cast<int>(calls.size()));
 
     for (const auto& [call, nth] : calls) {
         for (const int error : kErrors) {
@@ -471,7 +473,7 @@ TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
             // No temporary file of this save outlives it; the killed save's may
             // stay when the fault kept it from being cleared away.
             std::set<std::string> after = directory_.entries();
-            after.erase(kLitter);
+            after.erase(litter_);
             std::set<std::string> expected = before_;
             if (!old && end != End::Failed) {
                 expected.insert(file_.filename().string());
