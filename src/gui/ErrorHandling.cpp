@@ -3,6 +3,7 @@
 
 #include "Cp1251Codec.h"
 #include "MessageBoxes.h"
+#include "files/ESavedUnconfirmed.h"
 #include "platform/ErrorBoxText.h"
 #include "platform/Exception.h"
 
@@ -22,6 +23,10 @@ void ErrorHandling::show(const std::exception_ptr& error) {
     QString text;
     try {
         std::rethrow_exception(error);
+    } catch (const ESavedUnconfirmed& e) {
+        // The table is saved: no stop sign that would read as a lost save.
+        MessageBoxes::warning(Cp1251Codec::decode(e.message()));
+        return;
     } catch (const Exception& e) {
         text = Cp1251Codec::decode(ErrorBoxText(e.message()));
     } catch (const std::bad_alloc&) {

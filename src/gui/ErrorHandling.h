@@ -7,7 +7,8 @@
 namespace marks::gui {
 
 // The one place where an operation's failure is caught: it shows the error
-// box and the program goes on. Every event handler runs its operation
+// box (or, for a save that went through unconfirmed, the warning box) and
+// the program goes on. Every event handler runs its operation
 // through run(), so no exception ever crosses Qt's own code.
 class ErrorHandling {
   public:

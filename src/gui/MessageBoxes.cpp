@@ -41,6 +41,10 @@ void MessageBoxes::message(const QString& text) {
     show({Kind::Message, QApplication::applicationName(), text});
 }
 
+void MessageBoxes::warning(const QString& text) {
+    show({Kind::Warning, QApplication::applicationName(), text});
+}
+
 bool MessageBoxes::confirm(const QString& text) {
     return show({Kind::Confirm, QStringLiteral("Confirm"), text});
 }
@@ -56,12 +60,15 @@ bool MessageBoxes::show(const Box& box) {
     QPushButton* yes = nullptr;
     switch (box.kind) {
         case Kind::Error:
-        case Kind::Message: {
-            dialog.setIcon(box.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+        case Kind::Message:
+        case Kind::Warning: {
+            dialog.setIcon(box.kind == Kind::Error     ? QMessageBox::Critical
+                           : box.kind == Kind::Warning ? QMessageBox::Warning
+                                                       : QMessageBox::NoIcon);
             QPushButton* ok = dialog.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
             dialog.setDefaultButton(ok);
             dialog.setEscapeButton(ok);
-            if (box.kind == Kind::Message) {
+            if (box.kind != Kind::Error) {
                 // Long texts wrap at half the screen's width.
                 if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
                     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -7,11 +7,11 @@
 
 namespace marks::gui {
 
-// The program's three boxes. Tests answer them through a hook instead of a
+// The program's boxes. Tests answer them through a hook instead of a
 // real box.
 class MessageBoxes {
   public:
-    enum class Kind { Error, Message, Confirm };
+    enum class Kind { Error, Message, Confirm, Warning };
 
     struct Box {
         Kind kind;
@@ -26,6 +26,8 @@ class MessageBoxes {
     static void error(const QString& text);
     // Caption: the application title; no icon; one "OK" button.
     static void message(const QString& text);
+    // Caption: the application title; warning icon; one "OK" button.
+    static void warning(const QString& text);
     // Caption "Confirm"; question icon; "&Yes" (default) and "&No" (Escape, close box).
     static bool confirm(const QString& text);
 

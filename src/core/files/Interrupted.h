@@ -6,7 +6,8 @@
 namespace marks {
 
 // Runs a system call again for as long as a signal interrupts it (-1 with
-// EINTR), as the system asks. Not for close(2): see FileDescriptor::close.
+// EINTR), as the system asks. RetryingFileOps applies it to every call but
+// close(2).
 template <typename Call>
 auto retryInterrupted(Call call) {
     for (;;) {

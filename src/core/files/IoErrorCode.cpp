@@ -2,6 +2,7 @@
 #include "files/IoErrorCode.h"
 
 #include <cerrno>
+#include <string>
 
 #include "files/EInOutError.h"
 
@@ -64,11 +65,37 @@ int IoErrorCode::fromErrno(int error) noexcept {
     }
 }
 
+namespace {
+
+// As the system itself allows before it gives ELOOP.
+constexpr int kMaxLinks = 40;
+
+// Where a chain of links from `path` ends (the path itself when it is no
+// link), so that a dangling link is judged by the file it names.
+std::filesystem::path followLinks(FileOps& ops, std::filesystem::path path) {
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat status {};
+        if (ops.lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            break;
+        }
+        std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t size = ops.readlink(path.c_str(), link.data(), link.size());
+        if (size < 0 || static_cast<std::size_t>(size) >= link.size()) {
+            break;
+        }
+        link.resize(static_cast<std::size_t>(size));
+        path = path.parent_path() / std::filesystem::path(link);
+    }
+    return path;
+}
+
+}  // namespace
+
 int IoErrorCode::forPath(int error, FileOps& ops, const std::filesystem::path& path) {
     if (error != ENOENT) {
         return fromErrno(error);
     }
-    std::filesystem::path directory = path.parent_path();
+    std::filesystem::path directory = followLinks(ops, path).parent_path();
     if (directory.empty()) {
         directory = ".";
     }

@@ -63,7 +63,7 @@ class IoErrorCode {
 
     static int fromErrno(int error) noexcept;
     // For a call that failed on `path`: a missing file in a missing directory
-    // is a missing directory.
+    // is a missing directory, also where a dangling link points into one.
     static int forPath(int error, FileOps& ops, const std::filesystem::path& path);
 
     [[noreturn]] static void raise(int error);

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <new>
 
-#include "files/Interrupted.h"
 #include "files/IoErrorCode.h"
 
 namespace marks {
@@ -19,9 +18,11 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1A';
 
+}  // namespace
+
 // A file far larger than the machine's memory would otherwise be read until
 // the system kills the program; past this it fails as a failed allocation.
-std::size_t memoryBudget() {
+std::size_t TextFileReader::memoryBound() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) {
@@ -29,8 +30,6 @@ std::size_t memoryBudget() {
     }
     return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
 }
-
-}  // namespace
 
 void TextFileReader::appendRange(std::string& text, const char* from, const char* to) {
     if (from == to) {
@@ -44,14 +43,12 @@ void TextFileReader::appendRange(std::string& text, const char* from, const char
     text.append(from, count);
 }
 
-TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path)
-    : TextFileReader(ops, path, memoryBudget()) {}
-
-TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t budget)
-    : ops_(ops), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)), budget_(budget) {
+TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t memory)
+    : ops_(ops),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      budget_(memory / kMemoryPerTextByte) {
     // Without O_NONBLOCK a FIFO would hold the open until a writer came.
-    const int fd = retryInterrupted(
-        [&] { return ops_.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0); });
+    const int fd = ops_.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
         IoErrorCode::raiseForPath(errno, ops_, path);
     }
@@ -65,7 +62,7 @@ TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path, 
     if (!S_ISREG(status.st_mode)) {
         IoErrorCode::raise(EACCES);
     }
-    if (retryInterrupted([&] { return ops_.flock(fd, LOCK_SH | LOCK_NB); }) != 0) {
+    if (ops_.flock(fd, LOCK_SH | LOCK_NB) != 0) {
         IoErrorCode::raise(errno);
     }
 }
@@ -74,8 +71,7 @@ bool TextFileReader::fill() {
     if (endOfFile_) {
         return false;
     }
-    const ssize_t count =
-        retryInterrupted([&] { return ops_.read(file_.get(), buffer_.get(), kBufferSize); });
+    const ssize_t count = ops_.read(file_.get(), buffer_.get(), kBufferSize);
     if (count < 0) {
         IoErrorCode::raise(errno);
     }

@@ -8,6 +8,7 @@
 
 #include "files/FileDescriptor.h"
 #include "files/FileOps.h"
+#include "files/RetryingFileOps.h"
 
 namespace marks {
 
@@ -28,12 +29,24 @@ namespace marks {
 // file is read (a link to one is followed); nothing ever waits on a FIFO.
 class TextFileReader {
   public:
+    // What each byte of text read costs at most once the program holds and
+    // shows it: 1 for the text itself, up to 1 more that its buffer reserves
+    // as it grows by doubling, and while the grid draws it 2 for its UTF-8
+    // form (Cyrillic letters) and 2 for its UTF-16 one. Measured with the
+    // program showing one Cyrillic line of 128 MiB + 1 byte and of 200 MiB:
+    // the peak resident size grew by 5.0 bytes a byte (4.0 for Latin letters
+    // or NULs), the reserved part of the buffer not yet touched.
+    static constexpr std::size_t kMemoryPerTextByte = 6;
+
+    // A quarter of the machine's memory.
+    static std::size_t memoryBound();
+
     // Throws EInOutError: 2 missing file, 3 missing directory, 5 not a
-    // regular file, 32 locked, ... Texts may take a quarter of the machine's
-    // memory together; beyond it readText throws std::bad_alloc.
-    TextFileReader(FileOps& ops, const std::filesystem::path& path);
-    // The same with a budget of `budget` bytes for all texts together.
-    TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t budget);
+    // regular file, 32 locked, ... The texts read may cost `memory` bytes
+    // together, each byte counted at kMemoryPerTextByte; beyond it readText
+    // throws std::bad_alloc, without having taken that memory.
+    TextFileReader(FileOps& ops, const std::filesystem::path& path,
+                   std::size_t memory = memoryBound());
 
     std::string readText();
     void skipLine();
@@ -50,12 +63,13 @@ class TextFileReader {
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    FileOps& ops_;
+    RetryingFileOps ops_;
     FileDescriptor file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
     bool endOfFile_ = false;
+    // In bytes of text.
     std::size_t budget_;
 };
 

@@ -12,7 +12,7 @@
 
 #include "files/EInOutError.h"
 #include "files/ELinkedFile.h"
-#include "files/Interrupted.h"
+#include "files/ESavedUnconfirmed.h"
 #include "files/IoErrorCode.h"
 
 namespace marks {
@@ -62,9 +62,7 @@ std::filesystem::path directoryOf(const std::filesystem::path& path) {
 TextFileWriter::TextFileWriter(FileOps& ops, const std::filesystem::path& target)
     : ops_(ops), target_(resolveLinks(target)) {
     lockTarget();
-    if (lock_.isOpen()) {
-        removeLitter();
-    }
+    removeLitter();
     createTemporary();
     buffer_.reserve(kFlushSize + 1024);
 }
@@ -108,9 +106,7 @@ void TextFileWriter::lockTarget() {
         // Opening for writing, though nothing is written through it, is what
         // tells a read-only target from a writable one. O_NONBLOCK: a FIFO
         // must refuse at once (ENXIO) rather than wait for a reader.
-        const int fd = retryInterrupted([&] {
-            return ops_.open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-        });
+        const int fd = ops_.open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
         if (fd < 0) {
             const int code = IoErrorCode::forPath(errno, ops_, target_);
             if (code == IoErrorCode::kFileNotFound) {
@@ -126,7 +122,7 @@ void TextFileWriter::lockTarget() {
         if (!S_ISREG(locked.st_mode)) {
             IoErrorCode::raise(EACCES);
         }
-        if (retryInterrupted([&] { return ops_.flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        if (ops_.flock(fd, LOCK_EX | LOCK_NB) != 0) {
             IoErrorCode::raise(errno);
         }
         struct stat named {};
@@ -143,8 +139,6 @@ void TextFileWriter::lockTarget() {
 }
 
 void TextFileWriter::removeLitter() noexcept {
-    // Holding the lock, no other writer that respects it is at work here, so a
-    // temporary file of ours beside the target is one a killed save left.
     const std::string target = target_.filename().string();
     std::error_code error;
     std::filesystem::directory_iterator entries(directoryOf(target_), error);
@@ -152,10 +146,28 @@ void TextFileWriter::removeLitter() noexcept {
         const std::filesystem::path& name = entries->path();
         struct stat status {};
         if (isTemporaryName(name.filename().string(), target) &&
-            ops_.lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            ops_.lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            isAbandoned(name)) {
             ops_.unlink(name.c_str());
         }
     }
+}
+
+bool TextFileWriter::isAbandoned(const std::filesystem::path& temporary) noexcept {
+    // A save holds the lock of its temporary file from creating it to the
+    // rename, so one whose lock is free was left by a save that was killed.
+    constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int fd = ops_.open(temporary.c_str(), O_RDONLY | kFlags, 0);
+    if (fd < 0 && errno == EACCES) {
+        fd = ops_.open(temporary.c_str(), O_WRONLY | kFlags, 0);
+    }
+    if (fd < 0) {
+        // No way to ask its lock. Holding the old file's lock, no other save
+        // that respects it is at work here.
+        return errno == EACCES && lock_.isOpen();
+    }
+    const FileDescriptor handle(ops_, fd);
+    return ops_.flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 void TextFileWriter::createTemporary() {
@@ -165,10 +177,8 @@ void TextFileWriter::createTemporary() {
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++number) {
         std::filesystem::path name = temporaryName(target_, number);
-        const int fd = retryInterrupted([&] {
-            return ops_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                             0666);
-        });
+        const int fd =
+            ops_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -177,7 +187,12 @@ void TextFileWriter::createTemporary() {
         }
         file_ = FileDescriptor(ops_, fd);
         temporary_ = std::move(name);
-        break;
+        if (holdTemporary()) {
+            break;
+        }
+        // Another save took it for litter between our open and our lock.
+        file_.close();
+        temporary_.clear();
     }
     if (!file_.isOpen()) {
         IoErrorCode::raise(EEXIST);
@@ -187,17 +202,38 @@ void TextFileWriter::createTemporary() {
     }
 }
 
+bool TextFileWriter::holdTemporary() {
+    if (ops_.flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            return false;  // that save removes it
+        }
+        fail(errno);
+    }
+    struct stat status {};
+    if (ops_.fstat(file_.get(), &status) != 0) {
+        fail(errno);
+    }
+    return status.st_nlink != 0;
+}
+
 void TextFileWriter::keepOwnerAndMode() {
     struct stat status {};
     if (ops_.fstat(lock_.get(), &status) != 0) {
         fail(errno);
     }
-    // Root may hand the file back to its owner; anyone else may keep only a
-    // group of their own, and otherwise the file becomes theirs, as any file
-    // they create does. The owner comes first: a change of owner can clear
-    // mode bits.
-    if (ops_.fchown(file_.get(), status.st_uid, status.st_gid) != 0 && errno != EPERM) {
-        fail(errno);
+    // Root may hand the file back to its owner. Anyone else keeps the group
+    // when they belong to it, so the others of a shared group can still
+    // write, and the file becomes theirs, as any file they create does: the
+    // refused owner must not take the group with it. The owner comes first:
+    // a change of owner can clear mode bits.
+    if (ops_.fchown(file_.get(), status.st_uid, status.st_gid) != 0) {
+        if (errno != EPERM) {
+            fail(errno);
+        }
+        if (ops_.fchown(file_.get(), static_cast<uid_t>(-1), status.st_gid) != 0 &&
+            errno != EPERM) {
+            fail(errno);
+        }
     }
     if (ops_.fchmod(file_.get(), status.st_mode & 07777) != 0) {
         fail(errno);
@@ -215,8 +251,7 @@ void TextFileWriter::writeLine(std::string_view text) {
 void TextFileWriter::flush() {
     std::size_t done = 0;
     while (done < buffer_.size()) {
-        const ssize_t count = retryInterrupted(
-            [&] { return ops_.write(file_.get(), buffer_.data() + done, buffer_.size() - done); });
+        const ssize_t count = ops_.write(file_.get(), buffer_.data() + done, buffer_.size() - done);
         if (count < 0) {
             fail(errno);
         }
@@ -230,7 +265,9 @@ void TextFileWriter::flush() {
 
 void TextFileWriter::commit() {
     flush();
-    if (retryInterrupted([&] { return ops_.fsync(file_.get()); }) != 0) {
+    // Made now: nothing after the rename may fail as if the save had.
+    const std::filesystem::path directory = directoryOf(target_);
+    if (ops_.fsync(file_.get()) != 0) {
         fail(errno);
     }
     if (const int error = file_.close(); error != 0) {
@@ -241,30 +278,24 @@ void TextFileWriter::commit() {
     }
     temporary_.clear();
     lock_.close();  // the old file, now unlinked; nothing was written through it
-    syncDirectory();
+    if (const int error = syncDirectory(directory); error != 0) {
+        throw ESavedUnconfirmed(IoErrorCode::fromErrno(error));
+    }
 }
 
-void TextFileWriter::syncDirectory() {
-    const std::filesystem::path directory = directoryOf(target_);
-    const int fd = retryInterrupted([&] {
-        return ops_.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
-    });
+int TextFileWriter::syncDirectory(const std::filesystem::path& directory) noexcept {
+    // A directory one may write but not read cannot be opened to be synced:
+    // the rename then stands unconfirmed, as after any failure here.
+    const int fd = ops_.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
-        // A directory one may write but not read cannot be opened to be
-        // synced; the rename stands as the system keeps it.
-        if (errno == EACCES) {
-            return;
-        }
-        IoErrorCode::raise(errno);
+        return errno;
     }
     FileDescriptor handle(ops_, fd);
     // EINVAL: a file system that has no way to sync a directory.
-    if (retryInterrupted([&] { return ops_.fsync(fd); }) != 0 && errno != EINVAL) {
-        IoErrorCode::raise(errno);
+    if (ops_.fsync(fd) != 0 && errno != EINVAL) {
+        return errno;
     }
-    if (const int error = handle.close(); error != 0) {
-        IoErrorCode::raise(error);
-    }
+    return handle.close();
 }
 
 void TextFileWriter::discardTemporary() noexcept {

@@ -7,6 +7,7 @@
 
 #include "files/FileDescriptor.h"
 #include "files/FileOps.h"
+#include "files/RetryingFileOps.h"
 
 namespace marks {
 
@@ -17,14 +18,16 @@ namespace marks {
 // The lines go to a new file beside it; commit() flushes, syncs and closes it,
 // renames it over the target and syncs the directory, so that the rename
 // survives a power cut. Until the rename, and after any failure before it,
-// the target keeps every byte it had and the new file is removed.
+// the target keeps every byte it had and the new file is removed. Calls that
+// a signal interrupts are made again.
 //
 // An existing target must be a regular file with no other hard link (else
 // EInOutError 5 or ELinkedFile). It keeps an exclusive lock from construction
 // until the rename, so no reader or writer that respects the lock is in
 // between; its owner, group and permission bits pass to the new file as far as
-// the process may set them; and temporary files that an earlier, killed
-// writer left beside it are removed.
+// the process may set them (the group whenever the user belongs to it). The
+// new file is locked as long as it lives, and any temporary file beside the
+// target whose lock is free, left by a writer that was killed, is removed.
 class TextFileWriter {
   public:
     // Throws EInOutError: 3 missing directory or a link loop, 5 read-only
@@ -36,8 +39,8 @@ class TextFileWriter {
 
     // The text as it is, then CR LF.
     void writeLine(std::string_view text);
-    // Throws EInOutError; a failure of the directory sync, the last step,
-    // comes after the new file is in place.
+    // Throws EInOutError with the target as it was; or ESavedUnconfirmed
+    // when the new file is in place but the directory's sync failed.
     void commit();
 
     // The file that is replaced: the target with its links followed.
@@ -47,16 +50,20 @@ class TextFileWriter {
     std::filesystem::path resolveLinks(const std::filesystem::path& path);
     void lockTarget();
     void removeLitter() noexcept;
+    bool isAbandoned(const std::filesystem::path& temporary) noexcept;
     void createTemporary();
+    // Locks the new file; false when another writer removed it first.
+    bool holdTemporary();
     void keepOwnerAndMode();
     void flush();
-    void syncDirectory();
+    // 0 or the errno of the failed step.
+    int syncDirectory(const std::filesystem::path& directory) noexcept;
     void discardTemporary() noexcept;
     [[noreturn]] void fail(int error);
 
     static constexpr std::size_t kFlushSize = 64 * 1024;
 
-    FileOps& ops_;
+    RetryingFileOps ops_;
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FileDescriptor lock_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/DatabaseFile.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "files/SystemFileOps.h"
@@ -54,7 +55,14 @@ void DatabaseFile::save(const StudentTable& table, const std::function<bool()>& 
 }
 
 void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path) const {
-    TextFileReader file(ops_, path);
+    // The window keeps a copy of the texts a load replaces until it is done.
+    std::size_t held = 0;
+    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
+        for (int column = kFirstColumn; column <= kLastColumn; ++column) {
+            held += table.GetCell(column, row).size();
+        }
+    }
+    TextFileReader file(ops_, path, loadMemory_ - std::min(held, loadMemory_));
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {
             std::string text = file.readText();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "files/FileOps.h"
+#include "files/TextFileReader.h"
 #include "records/DatabasePath.h"
 #include "records/StudentTable.h"
 
@@ -20,12 +21,18 @@ class DatabaseFile {
         (StudentTable::kLastStudentRow - StudentTable::kFirstStudentRow + 1) *
         (kLastColumn - kFirstColumn + 1);
 
-    explicit DatabaseFile(FileOps& ops) noexcept : ops_(ops) {}
+    // A load may take `loadMemory` bytes, the texts it replaces included
+    // (they are kept for undoing it); beyond that it fails with
+    // std::bad_alloc at the line that would pass it.
+    explicit DatabaseFile(FileOps& ops,
+                          std::size_t loadMemory = TextFileReader::memoryBound()) noexcept
+        : ops_(ops), loadMemory_(loadMemory) {}
 
     // Refuses (ESaveRefused) a table with a cell that would not read back,
     // before asking or touching any file; then asks `confirm` and does
     // nothing more unless it answers true. The file is replaced whole or not at all:
-    // on EInOutError the old file is as it was.
+    // on EInOutError the old file is as it was; ESavedUnconfirmed comes with the
+    // new file in place.
     void save(const StudentTable& table, const std::function<bool()>& confirm,
               const std::filesystem::path& path) const;
 
@@ -36,6 +43,7 @@ class DatabaseFile {
 
   private:
     FileOps& ops_;
+    std::size_t loadMemory_;
 };
 
 void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,

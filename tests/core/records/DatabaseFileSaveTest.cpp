@@ -276,7 +276,9 @@ const SaveFault kSaveFaults[] = {
     {"OldFileBusy", Call::OpenExisting, 1, ETXTBSY, 32},
     {"LstatFails", Call::Lstat, 1, EIO, 1117},
     {"FchownFails", Call::Fchown, 1, EIO, 1117},
-    {"FstatForTheOwnerFails", Call::Fstat, 2, EIO, 1117},
+    {"LockOfTheNewFileFails", Call::Flock, 2, ENOLCK, 33},
+    {"FstatOfTheNewFileFails", Call::Fstat, 2, EIO, 1117},
+    {"FstatForTheOwnerFails", Call::Fstat, 3, EIO, 1117},
     {"SecondWriteTooBig", Call::Write, 2, EFBIG, 112},
 };
 

@@ -186,13 +186,14 @@ TEST(LoadMemory, TextsBeyondTheBudgetFailAsAnAllocationBeforeTakingTheMemory) {
     test::TempDirectory directory;
     test::writeBytes(directory / "Data.fmy", "abc\r\n" + std::string(5000, 'x') + "\r\n");
     SystemFileOps ops;
-    TextFileReader within(ops, directory / "Data.fmy", 5003);
+    constexpr std::size_t kPerByte = TextFileReader::kMemoryPerTextByte;
+    TextFileReader within(ops, directory / "Data.fmy", 5003 * kPerByte);
     EXPECT_EQ(within.readText(), "abc");
     within.skipLine();
     EXPECT_EQ(within.readText(), std::string(5000, 'x'));
     within.close();
 
-    TextFileReader beyond(ops, directory / "Data.fmy", 5002);
+    TextFileReader beyond(ops, directory / "Data.fmy", 5003 * kPerByte - 1);
     EXPECT_EQ(beyond.readText(), "abc");
     beyond.skipLine();
     EXPECT_THROW(beyond.readText(), std::bad_alloc);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,63 @@ TEST_F(Permissions, WritableFileInWritableDirectorySaves) {
     EXPECT_EQ(test::readBytes(path_).size(), 2u * 8008);
     EXPECT_EQ(test::modeOf(path_), 0666u);
 }
+
+// --- A table shared by a group ----------------------------------------------
+
+// A group of teachers that is not nobody's own; numbers are all the kernel needs.
+constexpr gid_t kTeachers = 54321;
+
+struct SharedFile {
+    const char* name;
+    bool member;  // the saving user belongs to the file's group
+    unsigned directoryMode;
+    unsigned fileMode;
+    gid_t groupAfter;
+};
+
+const SharedFile kSharedFiles[] = {
+    // The group's others keep their right to write.
+    {"AMemberKeepsTheGroup", true, 0775, 0664, kTeachers},
+    {"AMemberKeepsTheGroupOfAPrivateFile", true, 0775, 0660, kTeachers},
+    // One may not give a file to a group one is not in: it becomes one's own.
+    {"AnOutsiderCannotKeepIt", false, 0777, 0666, kNobody},
+};
+
+class SharedByAGroup : public testing::TestWithParam<SharedFile> {};
+
+TEST_P(SharedByAGroup, SaveKeepsTheGroupWhereTheUserMayAndTheModeAlways) {
+    const SharedFile& shared = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a file of another group and a user in it";
+    }
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    ASSERT_EQ(::chown(directory.path().c_str(), 0, kTeachers), 0);
+    ASSERT_EQ(::chmod(directory.path().c_str(), shared.directoryMode), 0);
+    ASSERT_EQ(::chown(path.c_str(), 0, kTeachers), 0);
+    ASSERT_EQ(::chmod(path.c_str(), shared.fileMode), 0);
+
+    const ChildEnd end = runInChild(
+        [&] {
+            const gid_t groups[] = {kTeachers};
+            return ::setgroups(shared.member ? 1 : 0, groups) == 0 && ::setgid(kNobody) == 0 &&
+                   ::setuid(kNobody) == 0;
+        },
+        [&] { SaveBase(StudentTable(), kYes, path); });
+
+    ASSERT_EQ(end.code, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, kNobody);  // root's file may not be given back to root
+    EXPECT_EQ(after.st_gid, shared.groupAfter);
+    EXPECT_EQ(after.st_mode & 07777, shared.fileMode);
+    EXPECT_EQ(test::readBytes(path).size(), 2u * 8008);
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedByAGroup, testing::ValuesIn(kSharedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace marks

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +18,8 @@
 #include "TestFiles.h"
 #include "files/EInOutError.h"
 #include "files/ELinkedFile.h"
+#include "files/ESavedUnconfirmed.h"
+#include "files/IoErrorCode.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {
@@ -203,6 +210,41 @@ TEST(SaveLitter, TemporaryFilesOfKilledSavesGoAndNothingElse) {
     EXPECT_EQ(directory.entries(), expected);
 }
 
+TEST(SaveLitter, GoesOnAFirstSaveToo) {
+    test::TempDirectory directory;
+    test::writeBytes(directory / "Data.fmy.0123abcd.tmp", "left by a killed first save");
+
+    SaveBase(tableWith("new"), kYes, directory / "Data.fmy");
+
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+    EXPECT_EQ(test::readBytes(directory / "Data.fmy"), fileOf("new"));
+}
+
+TEST(SaveLitter, TheNewFileOfASaveAtWorkStays) {
+    for (const bool oldFile : {false, true}) {
+        test::TempDirectory directory;
+        const auto path = directory / "Data.fmy";
+        if (oldFile) {
+            test::writeBytes(path, "old\r\n");
+        }
+        // Another save's new file, locked as a save holds it.
+        const auto other = directory / "Data.fmy.0123abcd.tmp";
+        test::writeBytes(other, "being written");
+        const int held = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        SaveBase(tableWith("new"), kYes, path);
+        EXPECT_EQ(directory.entries(), (std::set<std::string>{"Data.fmy", "Data.fmy.0123abcd.tmp"}))
+            << "old file: " << oldFile;
+        ::close(held);
+
+        // Once its save is gone, the next save clears it away.
+        SaveBase(tableWith("new"), kYes, path);
+        EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+    }
+}
+
 TEST(SaveLitter, StaysWhenTheSaveCannotLock) {
     test::TempDirectory directory;
     const auto path = directory / "Data.fmy";
@@ -238,36 +280,37 @@ struct DirectorySyncFault {
     Call call;
     int nth;
     int error;
-    int code;  // 0: the save goes through
+    bool confirmed;  // the save goes through without a word
 };
 
 // The file's own fsync is the first; the directory's open is the open after
 // the old file's.
 const DirectorySyncFault kDirectorySyncFaults[] = {
-    {"FsyncIoError", Call::Fsync, 2, EIO, 1117},
-    {"FsyncNoSpace", Call::Fsync, 2, ENOSPC, 112},
-    {"FsyncNotSupported", Call::Fsync, 2, EINVAL, 0},
-    {"OpenFails", Call::OpenExisting, 2, EIO, 1117},
-    {"OpenNotReadable", Call::OpenExisting, 2, EACCES, 0},
-    {"CloseFails", Call::CloseOther, 2, EIO, 1117},
+    {"FsyncIoError", Call::Fsync, 2, EIO, false},
+    {"FsyncNoSpace", Call::Fsync, 2, ENOSPC, false},
+    {"FsyncNotSupported", Call::Fsync, 2, EINVAL, true},
+    {"OpenFails", Call::OpenExisting, 2, EIO, false},
+    {"OpenNotReadable", Call::OpenExisting, 2, EACCES, false},
+    {"CloseFails", Call::CloseOther, 2, EIO, false},
 };
 
 class DirectorySyncFailure : public testing::TestWithParam<DirectorySyncFault> {};
 
-TEST_P(DirectorySyncFailure, IsReportedWithTheNewFileInPlace) {
+TEST_P(DirectorySyncFailure, SaysSavedButUnconfirmedWithTheNewFileInPlace) {
     const DirectorySyncFault& fault = GetParam();
     test::TempDirectory directory;
     const auto path = directory / "Data.fmy";
     test::writeBytes(path, "old\r\n");
     test::FaultyFileOps ops;
     ops.failOn(fault.call, fault.nth, fault.error);
-    int code = 0;
+    bool confirmed = true;
     try {
         DatabaseFile(ops).save(tableWith("new"), kYes, path);
-    } catch (const EInOutError& error) {
-        code = error.code();
+    } catch (const ESavedUnconfirmed& unconfirmed) {
+        confirmed = false;
+        EXPECT_EQ(unconfirmed.code(), IoErrorCode::fromErrno(fault.error));
     }
-    EXPECT_EQ(code, fault.code);
+    EXPECT_EQ(confirmed, fault.confirmed);
     EXPECT_EQ(ops.count(fault.call), fault.nth);
     EXPECT_EQ(test::readBytes(path), fileOf("new"));
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
@@ -319,6 +362,174 @@ TEST_P(InterruptedCall, IsRetriedOrCountsAsDoneAndTheOperationGoesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, InterruptedCall, testing::ValuesIn(kInterruptions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- A fault at every call ------------------------------------------------
+
+// Where a save starts from: the old file (if any) is reached through the
+// given name, and a killed save's temporary file lies beside it.
+struct Scene {
+    const char* name;
+    bool oldFile;
+    bool link;  // Data.fmy is a link to Real.fmy
+};
+
+const Scene kScenes[] = {
+    {"OldFile", true, false},
+    {"FirstSave", false, false},
+    {"ThroughALink", true, true},
+};
+
+constexpr int kErrors[] = {ENOSPC, EIO, EDQUOT, EACCES, EROFS, EINTR, ENOMEM, EPERM, ETIMEDOUT};
+
+class FaultAtEveryCall : public testing::TestWithParam<Scene> {
+  protected:
+    void SetUp() override {
+        const Scene& scene = GetParam();
+        name_ = directory_ / "Data.fmy";
+        file_ = scene.link ? directory_ / "Real.fmy" : name_;
+        if (scene.link) {
+            std::filesystem::create_symlink("Real.fmy", name_);
+        }
+        if (scene.oldFile) {
+            test::writeBytes(file_, kOld);
+        }
+        litter_ = file_.filename().string() + ".0123abcd.tmp";
+        test::writeBytes(directory_ / litter_, "litter");
+        before_ = directory_.entries();
+        before_.erase(litter_);
+    }
+    // The file's bytes, or nothing when there is none.
+    std::optional<std::string> bytes() const {
+        if (!std::filesystem::exists(file_)) {
+            return std::nullopt;
+        }
+        return test::readBytes(file_);
+    }
+    void restore() {
+        if (GetParam().oldFile) {
+            test::writeBytes(file_, kOld);
+        } else {
+            std::filesystem::remove(file_);
+        }
+        test::writeBytes(directory_ / litter_, "litter");
+    }
+
+    static constexpr const char* kOld = "old\r\n";
+    test::TempDirectory directory_;
+    std::filesystem::path name_;
+    std::filesystem::path file_;
+    std::string litter_;  // what a killed save left beside the file
+    std::set<std::string> before_;
+};
+
+TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
+    const std::optional<std::string> old =
+        GetParam().oldFile ? std::optional<std::string>(kOld) : std::nullopt;
+    StudentTable table;
+    for (int row = 1; row <= 1001; ++row) {
+        table.SetCell(1, row, std::string(100, 'n'));  // more than one write's worth
+    }
+    const std::string intended = [&] {
+        test::TempDirectory elsewhere;
+        SaveBase(table, kYes, elsewhere / "Data.fmy");
+        return test::readBytes(elsewhere / "Data.fmy");
+    }();
+
+    // Every call a clean save makes, by kind and number.
+    std::vector<std::pair<Call, int>> calls;
+    {
+        test::FaultyFileOps ops;
+        std::map<Call, int> seen;
+        ops.beforeEach([&](Call call) { calls.emplace_back(call, ++seen[call]); });
+        DatabaseFile(ops).save(table, kYes, name_);
+        restore();
+    }
+    ASSERT_GT(calls.size(), 15u);
+    RecordProperty("calls", static_cast<int>(calls.size()));
+
+    for (const auto& [call, nth] : calls) {
+        for (const int error : kErrors) {
+            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << " #" << nth
+                                            << ", " << std::strerror(error));
+            test::FaultyFileOps ops;
+            ops.failOn(call, nth, error);
+            enum class End { Saved, Unconfirmed, Failed } end = End::Saved;
+            try {
+                DatabaseFile(ops).save(table, kYes, name_);
+            } catch (const ESavedUnconfirmed&) {
+                end = End::Unconfirmed;
+            } catch (const EInOutError&) {
+                end = End::Failed;
+            }
+            EXPECT_GE(ops.count(call), nth) << "the fault was never reached";
+            if (end == End::Failed) {
+                EXPECT_EQ(bytes(), old) << "an error over a replaced file";
+            } else {
+                EXPECT_EQ(bytes(), intended);
+            }
+            if (error == EINTR) {
+                EXPECT_EQ(end, End::Saved) << "an interrupted call was not made again";
+            }
+            // No temporary file of this save outlives it; the killed save's may
+            // stay when the fault kept it from being cleared away.
+            std::set<std::string> after = directory_.entries();
+            after.erase(litter_);
+            std::set<std::string> expected = before_;
+            if (!old && end != End::Failed) {
+                expected.insert(file_.filename().string());
+            }
+            EXPECT_EQ(after, expected);
+            restore();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FaultAtEveryCall, testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InterruptedLoad, EveryCallIsMadeAgain) {
+    test::TempDirectory directory;
+    std::filesystem::create_symlink("Real.fmy", directory / "Data.fmy");
+    test::writeBytes(directory / "Real.fmy", fileOf("stored"));
+    std::vector<std::pair<Call, int>> calls;
+    {
+        test::FaultyFileOps ops;
+        std::map<Call, int> seen;
+        ops.beforeEach([&](Call call) { calls.emplace_back(call, ++seen[call]); });
+        StudentTable table;
+        DatabaseFile(ops).load(table, directory / "Data.fmy");
+    }
+    for (const auto& [call, nth] : calls) {
+        test::FaultyFileOps ops;
+        ops.failOn(call, nth, EINTR);
+        StudentTable table;
+        EXPECT_NO_THROW(DatabaseFile(ops).load(table, directory / "Data.fmy"))
+            << "call " << static_cast<int>(call) << " #" << nth;
+        EXPECT_EQ(table.GetCell(0, 1), "stored");
+    }
+}
+
+// --- A link into a missing directory --------------------------------------
+
+TEST(DanglingLinkIntoAMissingDirectory, GivesTheSameWordsOnLoadAndSave) {
+    test::TempDirectory directory;
+    std::filesystem::create_symlink("missing/Data.fmy", directory / "Data.fmy");
+    std::string words[2];
+    try {
+        StudentTable table;
+        LoadBase(table, directory / "Data.fmy");
+    } catch (const EInOutError& error) {
+        words[0] = error.message();
+    }
+    try {
+        SaveBase(tableWith("new"), kYes, directory / "Data.fmy");
+    } catch (const EInOutError& error) {
+        words[1] = error.message();
+    }
+    EXPECT_EQ(words[0], "Invalid filename");
+    EXPECT_EQ(words[1], "Invalid filename");
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+}
 
 }  // namespace
 }  // namespace marks

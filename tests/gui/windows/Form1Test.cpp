@@ -23,7 +23,7 @@
 #include "ErrorHandling.h"
 #include "GuiTestMain.h"
 #include "GuiTestSupport.h"
-#include "grid/CellGridModel.h"
+#include "files/ESavedUnconfirmed.h"
 #include "grid/StringGrid.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -253,6 +253,18 @@ class Form1Test : public QObject {
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Error);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Out of memory."));
+    }
+
+    // The new file is in place: a warning in plain words, not the error box.
+    void aSaveWhoseFolderSyncFailedIsAWarningNotAnError() {
+        BoxRecorder boxes;
+        marks::gui::ErrorHandling::run([] { throw marks::ESavedUnconfirmed(1117); });
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Warning);
+        QCOMPARE(boxes.boxes[0].caption, QApplication::applicationName());
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("База сохранена, но система не подтвердила её запись на диск. "
+                                "Если сейчас отключится питание, может вернуться прежняя база."));
     }
 
     void typingReachesTheCellAtOnce() {
