@@ -165,6 +165,7 @@ else
     fail "the tarball's files differ from the folder layout"
 fi
 
+before=$failures
 # add-to-menu.sh: an entry that names the folder exactly, valid as the
 # format wants it, an empty table where none was, and nothing else touched.
 home="$work/home"
@@ -211,7 +212,7 @@ cp -a "$folder" "$newline"
 if HOME=$home sh "$newline/add-to-menu.sh" >/dev/null 2>&1 || [ -e "$entry" ]; then
     fail "add-to-menu.sh took a path with a line break"
 fi
-pass "add-to-menu.sh and remove-from-menu.sh"
+[ "$failures" -ne "$before" ] || pass "add-to-menu.sh and remove-from-menu.sh"
 
 # --- the folder started through its path, under Xvfb -----------------------
 bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail "the folder's program"

@@ -13,7 +13,7 @@
 # Needs network access to the mirror and about 600 MB in /var/tmp; takes a few
 # minutes. Not part of scripts/test.sh, which runs without root.
 set -euo pipefail
-deb=$(realpath "$1")
+deb_name=$(basename "$1")
 mirror=${2:-http://deb.debian.org/debian}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
@@ -26,14 +26,18 @@ cache=/var/cache/marks-e2e
 mkdir -p "$cache/debootstrap" "$cache/apt/partial"
 mounts=()
 xvfb_pid=""
+# The package as it is now, whatever rebuilds it meanwhile.
+deb=$chroot_dir.deb
 cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         umount -l "${mounts[i]}" 2>/dev/null || true
     done
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     rm -rf --one-file-system "$chroot_dir"
+    rm -f "$deb"
 }
 trap cleanup EXIT
+cp "$1" "$deb"
 
 failures=0
 fail() {
@@ -62,12 +66,12 @@ mount --bind "$cache/apt" "$chroot_dir/var/cache/apt/archives"
 mounts+=("$chroot_dir/var/cache/apt/archives")
 echo "debootstrap took $(($(date +%s) - began)) s"
 
-cp "$deb" "$chroot_dir/root/"
+cp "$deb" "$chroot_dir/root/$deb_name"
 # The package as a user installs it, and what the test drives it with.
 in_chroot apt-get update -qq
 in_chroot apt-get install -y -qq --no-install-recommends \
-    "/root/$(basename "$deb")" >/dev/null
-pass "apt installed $(basename "$deb")"
+    "/root/$deb_name" >/dev/null
+pass "apt installed $deb_name"
 in_chroot apt-get install -y -qq --no-install-recommends \
     xvfb xauth dbus at-spi2-core python3-pyatspi >/dev/null
 
@@ -89,20 +93,30 @@ in_chroot useradd --create-home boris
 in_chroot adduser --quiet anna marks
 cp "$here/e2e_drive.py" "$chroot_dir/usr/local/bin/"
 
-# One display for all the runs, open to every user of the chroot.
-in_chroot Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp -ac >/dev/null 2>&1 &
+# One display for all the runs, open to every user of the chroot; the
+# display's number is any free one (the host's displays share the names).
+in_chroot Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -ac \
+    5>"$chroot_dir/root/display" >"$chroot_dir/root/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -e "$chroot_dir/tmp/.X11-unix/X7" ] && break
+display=""
+for _ in $(seq 1 300); do
+    display=$(cat "$chroot_dir/root/display" 2>/dev/null || true)
+    [ -n "$display" ] && break
     sleep 0.1
 done
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$chroot_dir/root/xvfb.log"; exit 1; }
 
-# drive USER MODE: runs the driver as USER in a session of its own.
+# drive USER MODE: runs the driver as USER in a session of its own; its
+# checks are shown, the rest of its output only when it fails.
 drive() {
-    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=:7 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    local log=$chroot_dir/root/drive-$2.log status=0
+    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=":$display" \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         dbus-run-session -- python3 /usr/local/bin/e2e_drive.py /usr/bin/marks "$2" \
-        /usr/share/marks/Data.fmy.sample 2>&1 | grep -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR'
-    return "${PIPESTATUS[0]}"
+        /usr/share/marks/Data.fmy.sample >"$log" 2>&1 || status=$?
+    grep -E '^(PASS|FAIL)' "$log" || true
+    [ "$status" -eq 0 ] || grep -v -E '^(PASS|FAIL)' "$log" | tail -20
+    return "$status"
 }
 
 drive anna empty || fail "the first start"
