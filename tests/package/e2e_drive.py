@@ -49,9 +49,21 @@ def button(app, names):
     return find(app, lambda n: n.getRoleName() == "push button" and n.name in names)
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone from the bus
+        return False
+
+
+def box(app):
+    """The message box the program shows, or None."""
+    return find(app, lambda n: n.getRoleName() in ("dialog", "alert") and showing(n))
+
+
 def box_text(app):
-    """The text of a message box the program shows, or None."""
-    dialog = find(app, lambda n: n.getRoleName() in ("dialog", "alert"))
+    """The text of the message box the program shows, or None."""
+    dialog = box(app)
     if dialog is None:
         return None
     label = find(dialog, lambda n: n.getRoleName() == "label" and n.name)
@@ -59,9 +71,10 @@ def box_text(app):
 
 
 def dismiss(app, names):
-    found = wait_for("a button of the box", lambda: button(app, names))
+    dialog = wait_for("a box", lambda: box(app))
+    found = wait_for("a button of the box", lambda: button(dialog, names))
     found.queryAction().doAction(0)
-    wait_for("the box to close", lambda: True if box_text(app) is None else None)
+    wait_for("the box to close", lambda: None if showing(dialog) else True)
 
 
 def main():
