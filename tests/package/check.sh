@@ -217,6 +217,25 @@ fi
 # --- the folder started through its path, under Xvfb -----------------------
 bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail "the folder's program"
 
+# --- the bundled folder ----------------------------------------------------
+bundled_name=marks-$version-linux-$(uname -m)-bundled
+mkdir "$work/bundled"
+tar -xzf "$dir/$bundled_name.tar.gz" -C "$work/bundled"
+bundled="$work/Папка с пробелами/$bundled_name"
+mv "$work/bundled/$bundled_name" "$bundled"
+for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/libqt6core6.copyright; do
+    [ -e "$bundled/$entry" ] || fail "the bundled folder has no $entry"
+done
+# Qt and its plugins come from the folder, not from the system.
+outside=$(ldd "$bundled/marks" "$bundled"/plugins/*/*.so | grep -E 'libQt6|libicu|libxcb-icccm' |
+    grep -v -F "$bundled/" || true)
+[ -z "$outside" ] || fail "the bundled program takes libraries from the system: $outside"
+[ -z "$(find "$bundled" -name Data.fmy)" ] || fail "the bundled folder holds a Data.fmy"
+# Asked for a platform no one has, Qt lists where it looked, then gives up.
+(QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=none timeout 20 "$bundled/marks" || true) >"$work/plugins.log" 2>&1
+grep -q "$bundled/plugins" "$work/plugins.log" || fail "Qt does not look for plugins in the bundled folder"
+bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail "the bundled folder's program"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage (as root): tests/package/debian-e2e.sh DEB [MIRROR]
+# Usage (as root): tests/package/debian-e2e.sh DEB [BUNDLED-TARBALL [MIRROR]]
 # The Debian package on a fresh Debian 12 system: debootstrap makes a chroot,
 # apt installs the package (its dependencies from MIRROR), and the program,
 # under Xvfb in the chroot, is driven through the accessibility bus:
+#   - first, before any Qt is installed, the bundled folder (when given)
+#     loads the sample beside it and saves it;
 #   - the first start shows the empty table the package wrote, no error box;
 #   - a member of the group marks starts from the sample, loads it and saves;
 #   - a user outside the group gets "File access denied" at start and on
@@ -14,7 +16,8 @@
 # minutes. Not part of scripts/test.sh, which runs without root.
 set -euo pipefail
 deb_name=$(basename "$1")
-mirror=${2:-http://deb.debian.org/debian}
+bundled_tarball=${2:+$(realpath "$2")}
+mirror=${3:-http://deb.debian.org/debian}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
 
@@ -66,15 +69,64 @@ mount --bind "$cache/apt" "$chroot_dir/var/cache/apt/archives"
 mounts+=("$chroot_dir/var/cache/apt/archives")
 echo "debootstrap took $(($(date +%s) - began)) s"
 
-cp "$deb" "$chroot_dir/root/$deb_name"
-# The package as a user installs it, and what the test drives it with.
+# What the test drives the program with.
 in_chroot apt-get update -qq
 in_chroot apt-get install -y -qq --no-install-recommends \
-    "/root/$deb_name" >/dev/null
-pass "apt installed $deb_name"
-in_chroot apt-get install -y -qq --no-install-recommends \
     xvfb xauth dbus at-spi2-core python3-pyatspi >/dev/null
+in_chroot useradd --create-home anna
+in_chroot useradd --create-home boris
+cp "$here/e2e_drive.py" "$chroot_dir/usr/local/bin/"
 
+# One display for all the runs, open to every user of the chroot; the
+# display's number is any free one (the host's displays share the names).
+# Started without a shell function between, so that $! is the server itself.
+chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -displayfd 5 -screen 0 1280x1024x24 \
+    -nolisten tcp -ac 5>"$chroot_dir/root/display" >"$chroot_dir/root/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 300); do
+    display=$(cat "$chroot_dir/root/display" 2>/dev/null || true)
+    [ -n "$display" ] && break
+    sleep 0.1
+done
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$chroot_dir/root/xvfb.log"; exit 1; }
+
+# drive USER MODE [SAMPLE PROGRAM]: runs the driver as USER in a session of
+# its own; its checks are shown, the rest of its output only when it fails.
+drive() {
+    local log=$chroot_dir/root/drive-$2.log status=0
+    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=":$display" \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        dbus-run-session -- python3 /usr/local/bin/e2e_drive.py "${4:-/usr/bin/marks}" "$2" \
+        "${3:-/usr/share/marks/Data.fmy.sample}" >"$log" 2>&1 || status=$?
+    grep -E '^(PASS|FAIL)' "$log" || true
+    [ "$status" -eq 0 ] || grep -v -E '^(PASS|FAIL)' "$log" | tail -20
+    return "$status"
+}
+
+if [ -n "$bundled_tarball" ]; then
+    if in_chroot dpkg-query -W -f='${Status}\n' 'libqt6*' 2>/dev/null | grep -q ' installed$'; then
+        fail "Qt is installed before the bundled folder's run"
+    fi
+    # What every desktop has and the bundled folder leaves to the system.
+    in_chroot apt-get install -y -qq --no-install-recommends \
+        libgl1 libegl1 libopengl0 libx11-xcb1 libice6 libsm6 libfontconfig1 libdbus-1-3 \
+        libglib2.0-0 >/dev/null
+    folder="/home/anna/Мои программы/$(basename "$bundled_tarball" .tar.gz)"
+    in_chroot runuser -u anna -- mkdir -p "/home/anna/Мои программы"
+    tar -xzf "$bundled_tarball" -C "$chroot_dir/home/anna/Мои программы"
+    in_chroot chown -R anna: "/home/anna/Мои программы"
+    in_chroot runuser -u anna -- sh -c \
+        'cp "$1/Data.fmy.sample" "$1/Data.fmy" && printf "past the end\r\n" >>"$1/Data.fmy"' sh "$folder"
+    drive anna member "$folder/Data.fmy.sample" "$folder/marks" || fail "the bundled folder without Qt"
+    cmp -s "$chroot_dir$folder/Data.fmy" "$chroot_dir$folder/Data.fmy.sample" ||
+        fail "the bundled folder's save is not the sample"
+fi
+
+cp "$deb" "$chroot_dir/root/$deb_name"
+# The package as a user installs it.
+in_chroot apt-get install -y -qq --no-install-recommends "/root/$deb_name" >/dev/null
+pass "apt installed $deb_name"
 table=$chroot_dir/var/lib/marks/Data.fmy
 # Owners and groups by the chroot's names.
 owner() {
@@ -88,36 +140,7 @@ cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.empty" || fail "the first 
 [ "$(readlink "$chroot_dir/usr/lib/marks/Data.fmy")" = /var/lib/marks/Data.fmy ] ||
     fail "no link beside the program"
 
-in_chroot useradd --create-home anna
-in_chroot useradd --create-home boris
 in_chroot adduser --quiet anna marks
-cp "$here/e2e_drive.py" "$chroot_dir/usr/local/bin/"
-
-# One display for all the runs, open to every user of the chroot; the
-# display's number is any free one (the host's displays share the names).
-in_chroot Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -ac \
-    5>"$chroot_dir/root/display" >"$chroot_dir/root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 300); do
-    display=$(cat "$chroot_dir/root/display" 2>/dev/null || true)
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$chroot_dir/root/xvfb.log"; exit 1; }
-
-# drive USER MODE: runs the driver as USER in a session of its own; its
-# checks are shown, the rest of its output only when it fails.
-drive() {
-    local log=$chroot_dir/root/drive-$2.log status=0
-    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=":$display" \
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-        dbus-run-session -- python3 /usr/local/bin/e2e_drive.py /usr/bin/marks "$2" \
-        /usr/share/marks/Data.fmy.sample >"$log" 2>&1 || status=$?
-    grep -E '^(PASS|FAIL)' "$log" || true
-    [ "$status" -eq 0 ] || grep -v -E '^(PASS|FAIL)' "$log" | tail -20
-    return "$status"
-}
 
 drive anna empty || fail "the first start"
 
