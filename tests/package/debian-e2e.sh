@@ -119,8 +119,11 @@ if [ -n "$bundled_tarball" ]; then
     in_chroot runuser -u anna -- sh -c \
         'cp "$1/Data.fmy.sample" "$1/Data.fmy" && printf "past the end\r\n" >>"$1/Data.fmy"' sh "$folder"
     drive anna member "$folder/Data.fmy.sample" "$folder/marks" || fail "the bundled folder without Qt"
-    cmp -s "$chroot_dir$folder/Data.fmy" "$chroot_dir$folder/Data.fmy.sample" ||
+    if cmp -s "$chroot_dir$folder/Data.fmy" "$chroot_dir$folder/Data.fmy.sample"; then
+        pass "the bundled folder, with no Qt installed, loaded and saved the table beside it"
+    else
         fail "the bundled folder's save is not the sample"
+    fi
 fi
 
 cp "$deb" "$chroot_dir/root/$deb_name"
