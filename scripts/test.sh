@@ -9,6 +9,8 @@
 #   aarch64  the core's tests cross-built for 64-bit ARM, run through qemu-user
 #   fuzz     each libFuzzer target (clang) for a bounded time
 #   monkey   random input on the sanitized program under Xvfb and openbox
+#   package  the Debian package and the portable folder (scripts/package.sh),
+#            each layout installed and checked, lintian, the folder run
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -84,8 +86,15 @@ config_monkey() {
         "$root/tests/monkey/monkey.sh" "$root/build-clang/marks" "${MONKEY_SEED:-$(date +%s)}" 3000 170
 }
 
+# The release build as scripts/package.sh makes it, then every check of the
+# installed layouts, the package and the folder (tests/package/check.sh).
+config_package() {
+    "$root/scripts/package.sh" "$root/build-package" -DMARKS_WERROR=ON
+    bash "$root/tests/package/check.sh" "$root/build-package"
+}
+
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey package)
 for config in "${configs[@]}"; do
     echo "=== $config"
     "config_$config"

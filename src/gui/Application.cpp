@@ -12,6 +12,9 @@ namespace marks::gui {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(ApplicationTitle(applicationFilePath()));
+    // The desktop entry's name without ".desktop": Wayland and X11 desktops
+    // match the windows to the menu entry and its icon by it.
+    setDesktopFileName(QStringLiteral(MARKS_APPLICATION_ID));
     setQuitOnLastWindowClosed(true);
     Fonts::load();
     setFont(Fonts::msSansSerif(11));

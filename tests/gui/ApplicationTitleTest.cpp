@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "ApplicationTitle.h"
@@ -31,6 +33,14 @@ class ApplicationTitleTest : public QObject {
 
     void theRunningProgramIsNamedByItsFile() {
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("application_title_tests"));
+    }
+
+    // Wayland desktops match the windows to the menu entry by this name
+    // alone, so it must be the installed entry's file name.
+    void theDesktopFindsTheProgramsMenuEntry() {
+        const QFileInfo entry(QStringLiteral(MARKS_DESKTOP_ENTRY));
+        QVERIFY2(entry.isFile(), qPrintable(entry.filePath()));
+        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), entry.fileName());
     }
 };
 

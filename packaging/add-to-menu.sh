@@ -1,0 +1,75 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Adds the program in this folder to your desktop's menu (for you alone):
+# writes a desktop entry and the icons under ~/.local/share, and an empty
+# table beside the program when there is none. Run remove-from-menu.sh to
+# take the entry away again; the table stays.
+set -eu
+
+id=@MARKS_APPLICATION_ID@
+here=$(cd "$(dirname "$0")" && pwd -P)
+program=$here/marks
+data=${XDG_DATA_HOME:-${HOME:?HOME is not set}/.local/share}
+
+# The entry holds the path as text: it must be UTF-8 without control
+# characters, which a desktop entry cannot carry.
+if ! printf '%s' "$program" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+    echo "add-to-menu.sh: the folder's path is not UTF-8 text; a menu entry cannot name it." >&2
+    echo "Move the folder to a path with a UTF-8 name and run this again." >&2
+    exit 1
+fi
+case $program in
+    *[[:cntrl:]]*)
+        echo "add-to-menu.sh: the folder's path holds a control character (such as a line break);" \
+            "a menu entry cannot name it. Rename the folder and run this again." >&2
+        exit 1
+        ;;
+esac
+[ -x "$program" ] || { echo "add-to-menu.sh: no program at $program" >&2; exit 1; }
+
+# Exec quotes the path in double quotes, in which ", `, $ and \ take a
+# backslash; then every backslash is doubled by the rule for all values, and
+# % is written %%.
+exec_path=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')
+
+if [ ! -e "$here/Data.fmy" ] && [ ! -L "$here/Data.fmy" ]; then
+    cp "$here/Data.fmy.empty" "$here/Data.fmy"
+    echo "Wrote an empty table: $here/Data.fmy"
+fi
+
+for icon in "$here"/icons/hicolor/*/apps/"$id".*; do
+    size_dir=$(basename "$(dirname "$(dirname "$icon")")")
+    mkdir -p "$data/icons/hicolor/$size_dir/apps"
+    cp "$icon" "$data/icons/hicolor/$size_dir/apps/"
+done
+
+mkdir -p "$data/applications"
+entry=$data/applications/$id.desktop
+temporary=$entry.new
+cat >"$temporary" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=marks
+Name[ru]=Успеваемость по районам
+GenericName=Students' marks
+GenericName[ru]=Оценки студентов
+Comment=Keep students' marks by district, work out averages and show them on a map
+Comment[ru]=Оценки студентов по районам: средние баллы, рейтинг районов и карта
+Exec="$exec_path"
+Icon=$id
+Terminal=false
+Categories=Education;Office;
+Keywords=marks;students;grades;district;average;map;оценки;студенты;район;средний балл;карта;
+StartupNotify=true
+StartupWMClass=marks
+ENTRY
+mv "$temporary" "$entry"
+
+# Desktops that cache the menu and the icons pick the new ones up sooner.
+if command -v update-desktop-database >/dev/null 2>&1; then
+    update-desktop-database -q "$data/applications" || true
+fi
+if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$data/icons/hicolor/index.theme" ]; then
+    gtk-update-icon-cache -q "$data/icons/hicolor" || true
+fi
+echo "Added to the menu: $entry"

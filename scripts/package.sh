@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Usage: scripts/package.sh [BUILDDIR [CMAKE-ARGUMENTS...]]
+# Builds the program as Debian builds its packages (dpkg-buildflags with every
+# hardening flag) and makes, in BUILDDIR (build-package by default):
+#   marks_VERSION-1_ARCH.deb                the Debian package (system layout)
+#   marks-VERSION-linux-PROCESSOR.tar.gz    the portable folder (folder layout)
+#   marks-VERSION-linux-PROCESSOR-bundled.tar.gz
+#                                           the folder with Qt and the libraries
+#                                           a desktop may lack copied in
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-package}")
+shift || true
+"$root/scripts/deps.sh"
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+eval "$(dpkg-buildflags --export=sh)"
+# CMake reads no CPPFLAGS; the fortified functions need them with the rest.
+export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+# The flags are Debian's alone: no build type adds its own.
+configure() {
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+        -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF "${launcher[@]}" "$@" >/dev/null
+}
+
+rm -rf "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir/bundle"
+configure -DMARKS_INSTALL_LAYOUT=system "$@"
+cmake --build "$dir" --parallel "$(nproc)"
+(cd "$dir" && cpack -G DEB >/dev/null)
+# The layout changes only what is installed where: nothing is compiled again.
+configure -DMARKS_INSTALL_LAYOUT=folder "$@"
+cmake --build "$dir" --parallel "$(nproc)"
+(cd "$dir" && cpack -G TGZ >/dev/null)
+
+# The bundled folder: Qt, its plugins and every library not found on any
+# desktop Linux come along in lib/ and plugins/, found through RUNPATH
+# ($ORIGIN) and qt.conf. The C library, the C++ run-time, OpenGL and the X and
+# font libraries stay the system's: they must match the system's drivers and
+# configuration.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+name=marks-$version-linux-$(uname -m)-bundled
+stage=$dir/bundle/$name
+qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+cmake --install "$dir" --prefix "$stage" --strip >/dev/null
+mkdir -p "$stage/lib" "$stage/plugins/platforms" "$stage/plugins/imageformats" "$stage/plugins/printsupport"
+cp "$qt_plugins/platforms/libqxcb.so" "$stage/plugins/platforms/"
+cp "$qt_plugins/imageformats/libqjpeg.so" "$stage/plugins/imageformats/"
+# Printing to the system's CUPS queues.
+cp "$qt_plugins/printsupport/libcupsprintersupport.so" "$stage/plugins/printsupport/"
+system_library='^(linux-vdso|ld-linux.*|libc|libm|libdl|libpthread|librt|libresolv|libstdc\+\+|libgcc_s|libGL.*|libEGL|libOpenGL|libdrm|libX11|libX11-xcb|libxcb|libXau|libXdmcp|libICE|libSM|libfontconfig|libfreetype|libexpat|libz|libdbus-1|libsystemd|libglib-2\.0|libpcre2-8|libgcrypt|libgpg-error|liblzma|libzstd|liblz4|libcap|libuuid|libbsd|libmd)\.so'
+# Each copied library with its Debian package's copyright file.
+mkdir -p "$stage/licences"
+ldd "$stage/marks" "$stage"/plugins/*/*.so | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | sort -u |
+    while read -r soname path; do
+        [[ $soname =~ $system_library ]] && continue
+        cp -L "$path" "$stage/lib/$soname"
+        package=$(dpkg -S "$(realpath "$path")" | head -1 | cut -d: -f1)
+        cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
+    done
+patchelf --set-rpath '$ORIGIN/lib' "$stage/marks"
+for library in "$stage"/lib/*.so*; do
+    patchelf --set-rpath '$ORIGIN' "$library"
+done
+for plugin in "$stage"/plugins/*/*.so; do
+    patchelf --set-rpath '$ORIGIN/../../lib' "$plugin"
+done
+printf '[Paths]\nPrefix=.\nPlugins=plugins\n' >"$stage/qt.conf"
+glibc=$(objdump -T "$stage/marks" "$stage"/lib/* "$stage"/plugins/*/*.so |
+    grep -o 'GLIBC_[0-9.]*' | sort -u -V | tail -1)
+glibcxx=$(objdump -T "$stage/marks" "$stage"/lib/* "$stage"/plugins/*/*.so |
+    grep -o 'GLIBCXX_[0-9.]*' | sort -u -V | tail -1)
+cat >>"$stage/README.txt" <<NOTE
+
+This bundled folder
+-------------------
+
+This folder brings Qt $(qtpaths6 --query QT_VERSION) and the libraries a desktop may lack with it
+(lib/ and plugins/), so no Qt needs to be installed; licences/ holds their
+Debian copyright files. It needs a 64-bit Linux
+with the C library ${glibc#GLIBC_} or later and the C++ library of GCC 12 or later
+(symbol version $glibcxx), and an X11 desktop (or XWayland) with the OpenGL,
+X, D-Bus, GLib and font libraries every desktop has; on Debian they come in
+the packages libgl1 libegl1 libopengl0 libx11-xcb1 libice6 libsm6
+libfontconfig1 libdbus-1-3 libglib2.0-0. It has been tried on a fresh
+Debian 12 without Qt.
+NOTE
+tar -C "$dir/bundle" --owner=0 --group=0 --numeric-owner -czf "$dir/$name.tar.gz" "$name"
+ls "$dir"/marks_*.deb "$dir"/marks-*.tar.gz

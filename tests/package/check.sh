@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Usage: check.sh BUILDDIR
+# Checks what scripts/package.sh made in BUILDDIR: a DESTDIR install of each
+# layout file by file, the desktop entries, the AppStream metadata, the
+# Debian package under lintian, the tarball against the folder layout, and the
+# folder started under Xvfb through a path with spaces and Cyrillic letters.
+set -euo pipefail
+dir=$(realpath "$1")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+id=$(sed -n 's/^set(MARKS_APPLICATION_ID \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(sed -n 's/^project(marks VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+sizes=(16 24 32 48 64 128 256)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() {
+    echo "PASS: $*"
+}
+
+# The table a save of an empty grid writes: 1001 rows of 8 empty cells.
+for _ in $(seq 8008); do printf '\r\n'; done >"$work/empty-table"
+
+# Every file and link under a tree, one a line: "f PATH MODE", "l PATH TARGET"
+# or "d PATH" for an empty folder.
+manifest() {
+    (cd "$1" && find . -mindepth 1 \( -type f -printf 'f %P %m\n' \) -o \
+        \( -type l -printf 'l %P %l\n' \) -o \( -type d -empty -printf 'd %P\n' \) \
+        -o \( ! -type d -printf '? %P\n' \)) | LC_ALL=C sort
+}
+
+png_size() {
+    python3 -c 'import struct,sys
+data = open(sys.argv[1], "rb").read(24)
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+print("%dx%d" % struct.unpack(">II", data[16:24]))' "$1"
+}
+
+# check_layout NAME TREE EXPECTED: the tree holds exactly the expected
+# entries, each icon is the size its folder names, the tables are as they
+# should be and nothing is a regular file named Data.fmy.
+check_layout() {
+    local name=$1 tree=$2 expected=$3 icons=$4 share=$5
+    manifest "$tree" >"$work/$name.actual"
+    if diff -u "$expected" "$work/$name.actual" >"$work/$name.diff"; then
+        pass "$name layout: $(wc -l <"$expected") entries as expected"
+    else
+        fail "$name layout differs from the expected one:"
+        cat "$work/$name.diff"
+    fi
+    for size in "${sizes[@]}"; do
+        local icon="$tree/$icons/${size}x${size}/apps/$id.png"
+        [ -f "$icon" ] && [ "$(png_size "$icon")" = "${size}x${size}" ] ||
+            fail "$name: $icon is not a ${size}x${size} PNG"
+    done
+    grep -q '<svg' "$tree/$icons/scalable/apps/$id.svg" || fail "$name: no SVG icon"
+    ! grep -q '<text' "$tree/$icons/scalable/apps/$id.svg" || fail "$name: the SVG icon holds text"
+    cmp -s "$tree/$share/Data.fmy.sample" "$root/examples/Data.fmy" ||
+        fail "$name: Data.fmy.sample is not the sample"
+    cmp -s "$tree/$share/Data.fmy.empty" "$work/empty-table" ||
+        fail "$name: Data.fmy.empty is not 8008 empty lines"
+    local regular
+    regular=$(find "$tree" -name Data.fmy -type f)
+    [ -z "$regular" ] || fail "$name: a regular file named Data.fmy: $regular"
+}
+
+# --- system layout ---------------------------------------------------------
+cmake -S "$root" -B "$dir" -DMARKS_INSTALL_LAYOUT=system >/dev/null
+cmake --build "$dir" >/dev/null
+DESTDIR="$work/system" cmake --install "$dir" --prefix /usr >/dev/null
+{
+    echo "l usr/bin/marks ../lib/marks/marks"
+    echo "l usr/lib/marks/Data.fmy /var/lib/marks/Data.fmy"
+    echo "f usr/lib/marks/marks 755"
+    echo "f usr/share/applications/$id.desktop 644"
+    echo "f usr/share/doc/marks/changelog.Debian.gz 644"
+    echo "f usr/share/doc/marks/copyright 644"
+    for size in "${sizes[@]}"; do echo "f usr/share/icons/hicolor/${size}x${size}/apps/$id.png 644"; done
+    echo "f usr/share/icons/hicolor/scalable/apps/$id.svg 644"
+    echo "f usr/share/lintian/overrides/marks 644"
+    echo "f usr/share/man/man1/marks.1.gz 644"
+    echo "f usr/share/marks/Data.fmy.empty 644"
+    echo "f usr/share/marks/Data.fmy.sample 644"
+    echo "f usr/share/metainfo/$id.metainfo.xml 644"
+} | LC_ALL=C sort >"$work/system.expected"
+check_layout system "$work/system" "$work/system.expected" usr/share/icons/hicolor usr/share/marks
+# The program finds its table beside its real path, through the link in bin.
+[ "$(cd "$work/system" && realpath -m usr/bin/marks)" = "$work/system/usr/lib/marks/marks" ] ||
+    fail "bin/marks does not lead to lib/marks/marks"
+
+desktop-file-validate "$work/system/usr/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 || true
+if grep -E 'error|warning' "$work/desktop.log"; then
+    fail "desktop-file-validate"
+else
+    pass "desktop-file-validate $id.desktop"
+fi
+if appstreamcli validate --no-net --pedantic "$work/system/usr/share/metainfo/$id.metainfo.xml" \
+    >"$work/appstream.log" 2>&1; then
+    pass "appstreamcli validate --no-net --pedantic"
+else
+    fail "appstreamcli validate:"
+    cat "$work/appstream.log"
+fi
+man --warnings -l -Tutf8 -Z "$work/system/usr/share/man/man1/marks.1.gz" 2>"$work/man.log" >/dev/null
+[ ! -s "$work/man.log" ] || { fail "the manual page has warnings:"; cat "$work/man.log"; }
+
+# --- the Debian package ----------------------------------------------------
+deb=$(ls "$dir"/marks_"$version"-*_*.deb)
+mkdir "$work/deb"
+dpkg-deb -x "$deb" "$work/deb"
+if diff -u "$work/system.actual" <(manifest "$work/deb"); then
+    pass "the package holds the system layout"
+else
+    fail "the package's files differ from the system layout"
+fi
+for field in "Section: education" "Priority: optional"; do
+    dpkg-deb -f "$deb" | grep -qx "$field" || fail "the package has no '$field'"
+done
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency found by dpkg-shlibdeps"
+for package in fonts-liberation2 adduser; do
+    dpkg-deb -f "$deb" Depends | grep -qw "$package" || fail "the package does not depend on $package"
+done
+# The program as installed is stripped and carries the hardening flags.
+file -L "$work/deb/usr/lib/marks/marks" | grep -q ', stripped' || fail "the program is not stripped"
+readelf -d "$work/deb/usr/lib/marks/marks" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
+lintian --pedantic --display-experimental --fail-on none "$deb" >"$work/lintian.log" 2>&1 || true
+grep -v 'running with root privileges' "$work/lintian.log" || true
+if grep -E '^[EW]: ' "$work/lintian.log" >/dev/null; then
+    fail "lintian reports errors or warnings"
+else
+    pass "lintian --pedantic: no errors, no warnings"
+fi
+
+# --- folder layout ---------------------------------------------------------
+cmake -S "$root" -B "$dir" -DMARKS_INSTALL_LAYOUT=folder >/dev/null
+cmake --build "$dir" >/dev/null
+folder="$work/Папка с пробелами/Оценки учеников"
+DESTDIR="" cmake --install "$dir" --prefix "$folder" >/dev/null
+{
+    echo "f Data.fmy.empty 644"
+    echo "f Data.fmy.sample 644"
+    echo "f LICENSE 644"
+    echo "f README.txt 644"
+    echo "f THIRD-PARTY.md 644"
+    echo "f add-to-menu.sh 755"
+    for size in "${sizes[@]}"; do echo "f icons/hicolor/${size}x${size}/apps/$id.png 644"; done
+    echo "f icons/hicolor/scalable/apps/$id.svg 644"
+    echo "f marks 755"
+    echo "f remove-from-menu.sh 755"
+} | LC_ALL=C sort >"$work/folder.expected"
+check_layout folder "$folder" "$work/folder.expected" icons/hicolor .
+
+tarball=$dir/marks-$version-linux-$(uname -m).tar.gz
+mkdir "$work/tar"
+tar -xzf "$tarball" -C "$work/tar"
+if diff -u "$work/folder.actual" <(manifest "$work/tar/marks-$version-linux-$(uname -m)"); then
+    pass "the tarball holds the folder layout"
+else
+    fail "the tarball's files differ from the folder layout"
+fi
+
+before=$failures
+# add-to-menu.sh: an entry that names the folder exactly, valid as the
+# format wants it, an empty table where none was, and nothing else touched.
+home="$work/home"
+mkdir -p "$home"
+quoted="$work/Папка с пробелами/a \"b\" \$c \`d\` \\e %f"
+cp -a "$folder" "$quoted"
+HOME=$home XDG_DATA_HOME="" sh "$quoted/add-to-menu.sh" >/dev/null
+entry=$home/.local/share/applications/$id.desktop
+if [ -f "$entry" ] && desktop-file-validate "$entry" >"$work/entry.log" 2>&1 &&
+    ! grep -E 'error|warning' "$work/entry.log"; then
+    pass "add-to-menu.sh wrote a valid entry"
+else
+    fail "add-to-menu.sh did not write a valid entry:"
+    cat "$work/entry.log" 2>/dev/null || true
+fi
+# Undo the escapes as a desktop reads them: the value's, then the quoting's.
+exec_value=$(sed -n 's/^Exec=//p' "$entry")
+unescaped=$(python3 -c 'import sys
+value = sys.argv[1].replace("\\\\", "\\")
+assert value.startswith("\"") and value.endswith("\"")
+inner, out, i = value[1:-1], "", 0
+while i < len(inner):
+    if inner[i] == "\\":
+        i += 1
+    out += inner[i]
+    i += 1
+print(out.replace("%%", "%"), end="")' "$exec_value")
+[ "$unescaped" = "$quoted/marks" ] || fail "the entry's Exec names '$unescaped', not '$quoted/marks'"
+cmp -s "$quoted/Data.fmy" "$work/empty-table" || fail "add-to-menu.sh wrote no empty table"
+for size in "${sizes[@]}"; do
+    [ -f "$home/.local/share/icons/hicolor/${size}x${size}/apps/$id.png" ] ||
+        fail "add-to-menu.sh left out the ${size}px icon"
+done
+printf 'kept\r\n' >"$quoted/Data.fmy"
+HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
+[ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail "add-to-menu.sh replaced an existing table"
+HOME=$home sh "$quoted/remove-from-menu.sh" >/dev/null
+# The desktop's own cache of the menu may stay.
+leftover=$(find "$home" -type f ! -name mimeinfo.cache)
+[ -z "$leftover" ] || fail "remove-from-menu.sh left: $leftover"
+[ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail "remove-from-menu.sh touched the table"
+newline="$work/line"$'\n'"break"
+cp -a "$folder" "$newline"
+if HOME=$home sh "$newline/add-to-menu.sh" >/dev/null 2>&1 || [ -e "$entry" ]; then
+    fail "add-to-menu.sh took a path with a line break"
+fi
+[ "$failures" -ne "$before" ] || pass "add-to-menu.sh and remove-from-menu.sh"
+
+# --- the folder started through its path, under Xvfb -----------------------
+bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail "the folder's program"
+
+# --- the bundled folder ----------------------------------------------------
+bundled_name=marks-$version-linux-$(uname -m)-bundled
+mkdir "$work/bundled"
+tar -xzf "$dir/$bundled_name.tar.gz" -C "$work/bundled"
+bundled="$work/Папка с пробелами/$bundled_name"
+mv "$work/bundled/$bundled_name" "$bundled"
+for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/libqt6core6.copyright; do
+    [ -e "$bundled/$entry" ] || fail "the bundled folder has no $entry"
+done
+# Qt and its plugins come from the folder, not from the system.
+outside=$(ldd "$bundled/marks" "$bundled"/plugins/*/*.so | grep -E 'libQt6|libicu|libxcb-icccm' |
+    grep -v -F "$bundled/" || true)
+[ -z "$outside" ] || fail "the bundled program takes libraries from the system: $outside"
+[ -z "$(find "$bundled" -name Data.fmy)" ] || fail "the bundled folder holds a Data.fmy"
+# Asked for a platform no one has, Qt lists where it looked, then gives up.
+(QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=none timeout 20 "$bundled/marks" || true) >"$work/plugins.log" 2>&1
+grep -q "$bundled/plugins" "$work/plugins.log" || fail "Qt does not look for plugins in the bundled folder"
+bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail "the bundled folder's program"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "All package checks passed"

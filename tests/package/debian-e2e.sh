@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Usage (as root): tests/package/debian-e2e.sh DEB [BUNDLED-TARBALL [MIRROR]]
+# The Debian package on a fresh Debian 12 system: debootstrap makes a chroot,
+# apt installs the package (its dependencies from MIRROR), and the program,
+# under Xvfb in the chroot, is driven through the accessibility bus:
+#   - first, before any Qt is installed, the bundled folder (when given)
+#     loads the sample beside it and saves it;
+#   - the first start shows the empty table the package wrote, no error box;
+#   - a member of the group marks starts from the sample, loads it and saves;
+#   - a user outside the group gets "File access denied" at start and on
+#     saving, and the table stays as it was;
+#   - an upgrade to a rebuilt package (a higher version) keeps the table
+#     byte for byte, and so does a purge, which says where the table is.
+# Needs network access to the mirror and about 600 MB in /var/tmp; takes a few
+# minutes. Not part of scripts/test.sh, which runs without root.
+set -euo pipefail
+deb_name=$(basename "$1")
+bundled_tarball=${2:+$(realpath "$2")}
+mirror=${3:-http://deb.debian.org/debian}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
+
+chroot_dir=$(mktemp -d /var/tmp/marks-e2e.XXXXXX)
+# The system's root: every user must be able to enter it.
+chmod 755 "$chroot_dir"
+# Downloaded packages kept for the next run.
+cache=/var/cache/marks-e2e
+mkdir -p "$cache/debootstrap" "$cache/apt/partial"
+mounts=()
+xvfb_pid=""
+# The package as it is now, whatever rebuilds it meanwhile.
+deb=$chroot_dir.deb
+cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount -l "${mounts[i]}" 2>/dev/null || true
+    done
+    rm -rf --one-file-system "$chroot_dir"
+    rm -f "$deb"
+}
+trap cleanup EXIT
+cp "$1" "$deb"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() {
+    echo "PASS: $*"
+}
+in_chroot() {
+    chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+began=$(date +%s)
+echo "debootstrap bookworm into $chroot_dir"
+debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$chroot_dir" "$mirror" >"$chroot_dir.debootstrap.log" 2>&1 ||
+    { cat "$chroot_dir.debootstrap.log"; exit 1; }
+rm -f "$chroot_dir.debootstrap.log"
+for mount in proc sys dev dev/pts; do
+    mkdir -p "$chroot_dir/$mount"
+    mount --bind "/$mount" "$chroot_dir/$mount"
+    mounts+=("$chroot_dir/$mount")
+done
+mount --bind "$cache/apt" "$chroot_dir/var/cache/apt/archives"
+mounts+=("$chroot_dir/var/cache/apt/archives")
+echo "debootstrap took $(($(date +%s) - began)) s"
+
+# What the test drives the program with.
+in_chroot apt-get update -qq
+in_chroot apt-get install -y -qq --no-install-recommends \
+    xvfb xauth dbus at-spi2-core python3-pyatspi >/dev/null
+in_chroot useradd --create-home anna
+in_chroot useradd --create-home boris
+cp "$here/e2e_drive.py" "$chroot_dir/usr/local/bin/"
+
+# One display for all the runs, open to every user of the chroot; the
+# display's number is any free one (the host's displays share the names).
+# Started without a shell function between, so that $! is the server itself.
+chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -displayfd 5 -screen 0 1280x1024x24 \
+    -nolisten tcp -ac 5>"$chroot_dir/root/display" >"$chroot_dir/root/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 300); do
+    display=$(cat "$chroot_dir/root/display" 2>/dev/null || true)
+    [ -n "$display" ] && break
+    sleep 0.1
+done
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$chroot_dir/root/xvfb.log"; exit 1; }
+
+# drive USER MODE [SAMPLE PROGRAM]: runs the driver as USER in a session of
+# its own; its checks are shown, the rest of its output only when it fails.
+drive() {
+    local log=$chroot_dir/root/drive-$2.log status=0
+    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=":$display" \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        dbus-run-session -- python3 /usr/local/bin/e2e_drive.py "${4:-/usr/bin/marks}" "$2" \
+        "${3:-/usr/share/marks/Data.fmy.sample}" >"$log" 2>&1 || status=$?
+    grep -E '^(PASS|FAIL)' "$log" || true
+    [ "$status" -eq 0 ] || grep -v -E '^(PASS|FAIL)' "$log" | tail -20
+    return "$status"
+}
+
+if [ -n "$bundled_tarball" ]; then
+    if in_chroot dpkg-query -W -f='${Status}\n' 'libqt6*' 2>/dev/null | grep -q ' installed$'; then
+        fail "Qt is installed before the bundled folder's run"
+    fi
+    # What every desktop has and the bundled folder leaves to the system.
+    in_chroot apt-get install -y -qq --no-install-recommends \
+        libgl1 libegl1 libopengl0 libx11-xcb1 libice6 libsm6 libfontconfig1 libdbus-1-3 \
+        libglib2.0-0 >/dev/null
+    folder="/home/anna/Мои программы/$(basename "$bundled_tarball" .tar.gz)"
+    in_chroot runuser -u anna -- mkdir -p "/home/anna/Мои программы"
+    tar -xzf "$bundled_tarball" -C "$chroot_dir/home/anna/Мои программы"
+    in_chroot chown -R anna: "/home/anna/Мои программы"
+    in_chroot runuser -u anna -- sh -c \
+        'cp "$1/Data.fmy.sample" "$1/Data.fmy" && printf "past the end\r\n" >>"$1/Data.fmy"' sh "$folder"
+    drive anna member "$folder/Data.fmy.sample" "$folder/marks" || fail "the bundled folder without Qt"
+    if cmp -s "$chroot_dir$folder/Data.fmy" "$chroot_dir$folder/Data.fmy.sample"; then
+        pass "the bundled folder, with no Qt installed, loaded and saved the table beside it"
+    else
+        fail "the bundled folder's save is not the sample"
+    fi
+fi
+
+cp "$deb" "$chroot_dir/root/$deb_name"
+# The package as a user installs it.
+in_chroot apt-get install -y -qq --no-install-recommends "/root/$deb_name" >/dev/null
+pass "apt installed $deb_name"
+table=$chroot_dir/var/lib/marks/Data.fmy
+# Owners and groups by the chroot's names.
+owner() {
+    in_chroot stat -c "$1" "$2"
+}
+[ "$(owner '%U:%G %a' /var/lib/marks)" = "root:marks 2770" ] ||
+    fail "/var/lib/marks is $(owner '%U:%G %a' /var/lib/marks)"
+[ "$(owner '%U:%G %a' /var/lib/marks/Data.fmy)" = "root:marks 660" ] ||
+    fail "the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
+cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.empty" || fail "the first table is not the empty one"
+[ "$(readlink "$chroot_dir/usr/lib/marks/Data.fmy")" = /var/lib/marks/Data.fmy ] ||
+    fail "no link beside the program"
+
+in_chroot adduser --quiet anna marks
+
+drive anna empty || fail "the first start"
+
+# A member starts from the sample as the README says, with a line past the
+# table's end so that the save shows in the file.
+in_chroot runuser -u anna -- sh -c \
+    'cp /usr/share/marks/Data.fmy.sample /var/lib/marks/Data.fmy && printf "past the end\r\n" >>/var/lib/marks/Data.fmy'
+drive anna member || fail "the member's load and save"
+cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail "the member's save is not the sample"
+[ "$(owner '%U:%G %a' /var/lib/marks/Data.fmy)" = "anna:marks 660" ] ||
+    fail "after the save the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
+[ -L "$chroot_dir/usr/lib/marks/Data.fmy" ] || fail "the save replaced the link"
+
+before=$(sha256sum <"$table")
+drive boris denied || fail "the user outside the group"
+[ "$(sha256sum <"$table")" = "$before" ] || fail "the table changed for a user outside the group"
+[ -z "$(find "$chroot_dir/var/lib/marks" -name '*.tmp')" ] || fail "temporary files left"
+
+# The upgrade: the same package rebuilt with a higher version.
+rebuilt=$chroot_dir/root/rebuilt
+dpkg-deb -R "$deb" "$rebuilt"
+version=$(sed -n 's/^Version: //p' "$rebuilt/DEBIAN/control")
+sed -i "s/^Version: .*/Version: ${version%-*}-$((${version##*-} + 1))/" "$rebuilt/DEBIAN/control"
+dpkg-deb -b --root-owner-group "$rebuilt" "$chroot_dir/root/upgrade.deb" >/dev/null
+in_chroot apt-get install -y -qq /root/upgrade.deb >/dev/null
+[ "$(in_chroot dpkg-query -W -f='${Version}' marks)" != "$version" ] || fail "the upgrade did not happen"
+[ "$(sha256sum <"$table")" = "$before" ] && pass "the upgrade kept the table byte for byte" ||
+    fail "the upgrade changed the table"
+
+purge_log=$(in_chroot apt-get purge -y -qq marks 2>&1)
+[ "$(sha256sum <"$table")" = "$before" ] && pass "the purge kept the table byte for byte" ||
+    fail "the purge changed the table"
+grep -q '/var/lib/marks/Data.fmy' <<<"$purge_log" && pass "the purge said where the table is" ||
+    fail "the purge did not say where the table is: $purge_log"
+
+echo "took $(($(date +%s) - began)) s"
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "All end-to-end checks passed"

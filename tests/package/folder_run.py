@@ -1,0 +1,121 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Has an installed program load the table beside it and save it there."""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def find(node, predicate, depth=0):
+    if node is None or depth > 12:
+        return None
+    if predicate(node):
+        return node
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None and child.getRoleName() == "table cell":
+            continue
+        found = find(child, predicate, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def wait_for(what, probe, seconds=30):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        result = probe()
+        if result is not None:
+            return result
+        time.sleep(0.25)
+    fail("timed out waiting for " + what)
+
+
+def button(app, names):
+    return find(app, lambda n: n.getRoleName() == "push button" and n.name in names)
+
+
+def x_property(window, name):
+    return subprocess.run(["xprop", "-id", window, name], capture_output=True,
+                          text=True).stdout.strip()
+
+
+def main():
+    program, sample = sys.argv[1:3]
+    table = os.path.join(os.path.dirname(program), "Data.fmy")
+    with open(sample, "rb") as f:
+        expected = f.read()
+    with open(table, "rb") as f:
+        if f.read() == expected:
+            fail("the table beside the program must differ from the sample at first")
+    first_row = [line.decode("cp1251") for line in expected.split(b"\r\n")[:8]]
+
+    pyatspi.Registry.getDesktop(0)
+    process = subprocess.Popen([program])
+
+    def application():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "marks":
+                return app
+        return None
+
+    app = wait_for("the program on the accessibility bus", application)
+    table_node = wait_for("the student grid",
+                          lambda: find(app, lambda n: n.getRoleName() == "table"))
+    grid = table_node.queryTable()
+
+    def loaded_row():
+        row = [grid.getAccessibleAt(0, c).name for c in range(8)]
+        return row if row == first_row else None
+
+    wait_for("the first student of the table beside the program", loaded_row, seconds=10)
+    print("PASS: started as %s, it loaded the Data.fmy beside it" % program)
+
+    # An X11 desktop matches the window to its menu entry by its class.
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                            capture_output=True, text=True).stdout.split()
+    if not window:
+        fail("no window Form1")
+    wm_class = x_property(window[0], "WM_CLASS")
+    if '"marks"' not in wm_class:
+        fail("WM_CLASS is %s, the entry's StartupWMClass is marks" % wm_class)
+    print("PASS: the window's %s matches the entry's StartupWMClass" % wm_class)
+
+    save = button(app, ("Сохранить базу",))
+    if save is None:
+        fail("no button Сохранить базу")
+    save.queryAction().doAction(0)
+    yes = wait_for("the question before saving", lambda: button(app, ("Yes", "&Yes")))
+    yes.queryAction().doAction(0)
+
+    def saved():
+        with open(table, "rb") as f:
+            return True if f.read() == expected else None
+
+    wait_for("the save to write the table beside the program", saved, seconds=15)
+    print("PASS: the save wrote the table beside the program")
+
+    exit_button = button(app, ("Выход",))
+    exit_button.queryAction().doAction(0)
+    try:
+        code = process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the program did not end after Выход")
+    if code != 0:
+        fail("exit code %d" % code)
+    litter = [name for name in os.listdir(os.path.dirname(program)) if name.endswith(".tmp")]
+    if litter:
+        fail("temporary files left: %s" % litter)
+    print("PASS: Выход ended the program with code 0")
+
+
+if __name__ == "__main__":
+    main()
