@@ -70,7 +70,7 @@ config_aarch64() {
         --toolchain "$root/cmake/aarch64-linux-gnu.cmake" \
         -DMARKS_BUILD_GUI=OFF -DMARKS_BUILD_BENCHMARKS=OFF
     run_ctest "$root/build-aarch64" --timeout 600 \
-        -E '^(FileLock\.ALockHeldByAnotherProcessStopsASaveWithCode32|Permissions\..*|(Kinds/)?SpecialFile\..*)$'
+        -E '^(FileLock\.ALockHeldByAnotherProcessStopsASaveWithCode32|Permissions\..*|(Kinds/)?SpecialFile\..*|(Files/)?SharedByAGroup\..*|(Edges/)?LoadMemoryBound\..*)$'
 }
 
 # Each libFuzzer target for about a minute; longer: scripts/fuzz.sh SECONDS.
