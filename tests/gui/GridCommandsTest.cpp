@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -201,38 +202,68 @@ class GridCommandsTest : public QObject {
                                 "столбцов: 1."));
     }
 
+    // The message names the cell as the table does (its row, its column's
+    // heading) and shows the character itself beside its code.
     void refusedBlockChangesNothing_data() {
         QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("message");
+        const QString prefix = QStringLiteral("Нельзя вставить блок: его ячейка в строке ");
         QTest::newRow("line break in a quoted cell")
-            << QStringLiteral("a\tb\r\nc\t\"d\ne\"\r\n")
-            << QStringLiteral(
-                   "Нельзя вставить блок: его ячейка в строке 2, столбце 2, "
-                   "содержит символ перевода строки.");
+            << QStringLiteral("a\tb\r\nc\t\"d\ne\"\r\n") << QString()
+            << prefix + QStringLiteral("3, столбце «Физика», содержит символ перевода строки.");
+        QTest::newRow("line break in a cell of the HTML table")
+            << QStringLiteral("a\tb d\r\n")
+            << QStringLiteral("<table><tr><td>a</td><td>b<br>d</td></tr></table>")
+            << prefix + QStringLiteral("2, столбце «Физика», содержит символ перевода строки.");
         QTest::newRow("character outside Windows-1251")
-            << QStringLiteral("a\t✓\r\n")
-            << QStringLiteral(
-                   "Нельзя вставить блок: его ячейка в строке 1, столбце 2, "
-                   "содержит символ U+2713, которого нет в кодировке Windows-1251.");
-        QTest::newRow("ctrl-z") << QStringLiteral("a\x1A")
-                                << QStringLiteral(
-                                       "Нельзя вставить блок: его ячейка в строке 1, "
-                                       "столбце 1, содержит символ Ctrl-Z.");
+            << QStringLiteral("a\t✓\r\n") << QString()
+            << prefix + QStringLiteral(
+                            "2, столбце «Физика», содержит символ «✓» (U+2713), "
+                            "которого нет в кодировке Windows-1251.");
+        QTest::newRow("combining mark on a dotted circle")
+            << QStringLiteral("Ии\u0306\r\n") << QString()
+            << prefix + QStringLiteral(
+                            "2, столбце «Фамилия имя отчество», содержит символ "
+                            "«\u25CC\u0306» (U+0306), которого нет в кодировке "
+                            "Windows-1251.");
+        QTest::newRow("beyond the 16-bit range")
+            << QStringLiteral("a\tb\r\nc\t\U0001F600\r\n") << QString()
+            << prefix + QStringLiteral(
+                            "3, столбце «Физика», содержит символ «\U0001F600» "
+                            "(U+1F600), которого нет в кодировке Windows-1251.");
+        QTest::newRow("invisible one by its code")
+            << QStringLiteral("a\u200Bb") << QString()
+            << prefix + QStringLiteral(
+                            "2, столбце «Фамилия имя отчество», содержит символ "
+                            "U+200B, которого нет в кодировке Windows-1251.");
+        QTest::newRow("ctrl-z") << QStringLiteral("a\x1A") << QString()
+                                << prefix +
+                                       QStringLiteral(
+                                           "2, столбце «Фамилия имя отчество», содержит символ "
+                                           "Ctrl-Z.");
     }
 
     void refusedBlockChangesNothing() {
         QFETCH(QString, clipboard);
+        QFETCH(QString, html);
         QFETCH(QString, message);
         MainWindow w;
-        w.table().SetCell(0, 1, "keep");
-        setClipboard(clipboard);
-        selectCells(*w.form.Sg, CellRange::cell(0, 1));
+        w.table().SetCell(1, 2, "keep");
+        auto* data = new QMimeData;
+        data->setText(clipboard);
+        if (!html.isEmpty()) {
+            data->setHtml(html);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        QCoreApplication::processEvents();
+        selectCells(*w.form.Sg, CellRange::cell(1, 2));
         w.key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.boxes.boxes.size(), 1);
         QCOMPARE(w.boxes.boxes[0].kind, MessageBoxes::Kind::Error);
         QCOMPARE(w.boxes.boxes[0].text, message);
-        QCOMPARE(w.table().GetCell(0, 1), "keep");
-        QCOMPARE(w.table().GetCell(1, 1), "");
+        QCOMPARE(w.table().GetCell(1, 2), "keep");
+        QCOMPARE(w.table().GetCell(2, 2), "");
         QVERIFY(!w.commands().undoAction()->isEnabled());
     }
 
