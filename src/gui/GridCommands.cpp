@@ -306,8 +306,8 @@ void GridCommands::redo() {
 CellRange GridCommands::copiedRange() const {
     CellRange range = selection();
     const bool wholeGrid = range.left == 0 && range.top == 1 &&
-                           range.right == cells_.columnCount() - 1 &&
-                           range.bottom == cells_.rowCount() - 1;
+                           range.right == view_.model()->columnCount() - 1 &&
+                           range.bottom == view_.model()->rowCount();
     if (!keyColumn_ || !wholeGrid) {
         return range;
     }
