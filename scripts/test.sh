@@ -8,6 +8,7 @@
 #   aarch64  the core's tests cross-built for 64-bit ARM, run through qemu-user
 #   fuzz     each libFuzzer target (clang) for a bounded time
 #   monkey   random input on the sanitized program under Xvfb and openbox
+#   spreadsheet  LibreOffice Calc and the program sharing one clipboard
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -66,8 +67,15 @@ config_monkey() {
         "$root/tests/monkey/monkey.sh" "$root/build-clang/marks" "${MONKEY_SEED:-$(date +%s)}" 3000 170
 }
 
+# A class list copied in LibreOffice Calc and pasted into the program as the
+# README says, and the program's copy pasted into Calc, checked cell by cell.
+config_spreadsheet() {
+    [ -x "$root/build-tests/marks" ] || config_gcc
+    "$root/tests/spreadsheet/spreadsheet.sh" "$root/build-tests/marks"
+}
+
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey spreadsheet)
 for config in "${configs[@]}"; do
     echo "=== $config"
     "config_$config"

@@ -4,6 +4,7 @@ import os
 import re
 import subprocess
 import tempfile
+import threading
 import time
 
 import uno
@@ -41,8 +42,21 @@ class Calc:
         self.desktop = manager.createInstanceWithContext("com.sun.star.frame.Desktop", self.context)
         self.dispatcher = manager.createInstanceWithContext(
             "com.sun.star.frame.DispatchHelper", self.context)
+        self._configure(manager, "/org.openoffice.Office.Calc/Input", "ReplaceCellsWarning", False)
         self.document = self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
         self.sheet = self.document.Sheets.getByIndex(0)
+
+    def _configure(self, manager, path, name, value):
+        """A setting as the options dialog would change it."""
+        provider = manager.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.context)
+        node = uno.createUnoStruct("com.sun.star.beans.PropertyValue")
+        node.Name = "nodepath"
+        node.Value = path
+        access = provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationUpdateAccess", (node,))
+        access.setPropertyValue(name, value)
+        access.commitChanges()
 
     def close(self):
         try:
@@ -84,9 +98,25 @@ class Calc:
         self._select(name)
         self._dispatch(".uno:Copy")
 
-    def paste(self, top_left):
+    def paste(self, top_left, answer_dialog=False):
+        """With `answer_dialog`, the import dialog Calc opens for another
+        program's HTML table is answered with its defaults (Enter)."""
         self._select(top_left)
-        self._dispatch(".uno:Paste")
+        if not answer_dialog:
+            self._dispatch(".uno:Paste")
+            return
+        # In front, so that its dialog comes up with the keyboard focus.
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "LibreOffice Calc",
+                        "windowactivate", "--sync"], check=False, timeout=20)
+        done = threading.Event()
+        worker = threading.Thread(target=lambda: (self._dispatch(".uno:Paste"), done.set()))
+        worker.start()
+        deadline = time.time() + 60
+        while not done.wait(1.5):
+            if time.time() > deadline:
+                raise RuntimeError("Calc's paste did not end")
+            subprocess.run(["xdotool", "key", "Return"], check=False)
+        worker.join()
 
     def strings(self, name):
         """The texts the cells of `name` show, row by row."""
