@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Puts the fixture block on the clipboard from Calc and keeps what Calc
-offers as text/html and as text/plain. Run on a display: capture.py OUTDIR"""
+offers as text/html and as UTF-8 text. Run on a display: capture.py OUTDIR
+
+Gnumeric's fixtures hold the same block: written as CSV, opened in gnumeric
+on the same kind of display, selected with Ctrl+Home, Shift+Ctrl+End, copied
+with Ctrl+C (xdotool), and read with xclip -selection clipboard -t text/html
+(and -t UTF8_STRING) -o."""
 import subprocess
 import sys
 import time
