@@ -11,6 +11,7 @@
 #   monkey   random input on the sanitized program under Xvfb and openbox
 #   package  the Debian package and the portable folder (scripts/package.sh),
 #            each layout installed and checked, lintian, the folder run
+#   spreadsheet  LibreOffice Calc and the program sharing one clipboard
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -93,8 +94,15 @@ config_package() {
     bash "$root/tests/package/check.sh" "$root/build-package"
 }
 
+# A class list copied in LibreOffice Calc and pasted into the program as the
+# README says, and the program's copy pasted into Calc, checked cell by cell.
+config_spreadsheet() {
+    [ -x "$root/build-tests/marks" ] || config_gcc
+    "$root/tests/spreadsheet/spreadsheet.sh" "$root/build-tests/marks"
+}
+
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey package)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey package spreadsheet)
 for config in "${configs[@]}"; do
     echo "=== $config"
     "config_$config"

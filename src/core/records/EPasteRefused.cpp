@@ -52,6 +52,9 @@ std::string compose(int row, int column, std::optional<char32_t> character) {
 }  // namespace
 
 EPasteRefused::EPasteRefused(int row, int column, std::optional<char32_t> character)
-    : Exception(compose(row, column, character)), row_(row), column_(column) {}
+    : Exception(compose(row, column, character)),
+      row_(row),
+      column_(column),
+      character_(character) {}
 
 }  // namespace marks

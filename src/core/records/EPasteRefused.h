@@ -18,10 +18,12 @@ class EPasteRefused : public Exception {
 
     int row() const noexcept { return row_; }
     int column() const noexcept { return column_; }
+    std::optional<char32_t> character() const noexcept { return character_; }
 
   private:
     int row_;
     int column_;
+    std::optional<char32_t> character_;
 };
 
 }  // namespace marks

@@ -4,9 +4,11 @@
 #include "Cp1251Codec.h"
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
+#include "grid/ClipboardHtml.h"
 #include "grid/StringGrid.h"
 #include "records/CellBlock.h"
 #include "records/ClipboardText.h"
+#include "records/EPasteRefused.h"
 #include "records/PasteEncoding.h"
 #include "records/RangeEdit.h"
 
@@ -14,6 +16,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 
@@ -38,6 +42,73 @@ QList<QKeySequence> keysFor(QKeySequence::StandardKey standard,
 
 std::optional<std::string> toCellText(std::string_view utf8) {
     return Cp1251Codec::encode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+// The clipboard's cells as UTF-8 texts: its HTML table when it offers one,
+// else its plain text.
+CellBlock clipboardBlock() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) {
+        return {};
+    }
+    if (data->hasHtml()) {
+        if (std::optional<CellBlock> table = ClipboardHtml::parse(data->html())) {
+            return std::move(*table);
+        }
+    }
+    const QByteArray text = data->text().toUtf8();
+    return ClipboardText::parse(std::string_view(text.constData(), text.size()));
+}
+
+bool isPasteKey(const QKeyEvent& key) {
+    const QKeyCombination combination = key.keyCombination();
+    return key.matches(QKeySequence::Paste) ||
+           combination == QKeyCombination(Qt::CTRL | Qt::Key_V) ||
+           combination == QKeyCombination(Qt::SHIFT | Qt::Key_Insert);
+}
+
+QString codeOf(char32_t code) {
+    return QStringLiteral("U+%1").arg(QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+}
+
+// The refused character as the message shows it: itself beside its code; a
+// mark that combines with the letter before it on a dotted circle, an
+// invisible one by its code alone.
+QString shownCharacter(char32_t code) {
+    const QString character = QString::fromUcs4(&code, 1);
+    switch (QChar::category(code)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return QStringLiteral("«\u25CC%1» (%2)").arg(character, codeOf(code));
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+        case QChar::Other_PrivateUse:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return codeOf(code);
+        default:
+            return QStringLiteral("«%1» (%2)").arg(character, codeOf(code));
+    }
+}
+
+QString refusedCharacter(std::optional<char32_t> code) {
+    if (!code) {
+        return QStringLiteral("символ, которого нет в кодировке Windows-1251");
+    }
+    switch (*code) {
+        case U'\r':
+            return QStringLiteral("символ возврата каретки");
+        case U'\n':
+            return QStringLiteral("символ перевода строки");
+        case U'\x1A':
+            return QStringLiteral("символ Ctrl-Z");
+        default:
+            return QStringLiteral("символ %1, которого нет в кодировке Windows-1251")
+                .arg(shownCharacter(*code));
+    }
 }
 
 }  // namespace
@@ -92,6 +163,8 @@ GridCommands::GridCommands(StringGrid& view, CellGrid& cells, const CellRange& w
         connect(&view_, &StringGrid::editingStarted, this,
                 [this](const QModelIndex& index) { editStarted(index.column(), index.row() + 1); });
         connect(&view_, &StringGrid::editingFinished, this, &GridCommands::editFinished);
+        connect(&view_, &StringGrid::editorOpened, this,
+                [this](QWidget* editor) { editor->installEventFilter(this); });
     }
     clipboardChanged();
 }
@@ -162,7 +235,7 @@ void GridCommands::clipboardChanged() {
     // Asked once per change: the clipboard may belong to another program,
     // and each question is a round trip to it.
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    clipboardHasText_ = data != nullptr && data->hasText();
+    clipboardHasText_ = data != nullptr && (data->hasText() || data->hasHtml());
     updateActions();
 }
 
@@ -230,13 +303,30 @@ void GridCommands::redo() {
     updateActions();
 }
 
+CellRange GridCommands::copiedRange() const {
+    CellRange range = selection();
+    const bool wholeGrid = range.left == 0 && range.top == 1 &&
+                           range.right == view_.model()->columnCount() - 1 &&
+                           range.bottom == view_.model()->rowCount();
+    if (!keyColumn_ || !wholeGrid) {
+        return range;
+    }
+    while (range.bottom > range.top && cells_.cell(*keyColumn_, range.bottom).empty()) {
+        --range.bottom;
+    }
+    return range;
+}
+
 void GridCommands::copy() {
-    const CellRange selected = selection();
-    if (selected.empty()) {
+    const CellRange copied = copiedRange();
+    if (copied.empty()) {
         return;
     }
-    const std::string text = ClipboardText::format(CellBlock::copyOf(cells_, selected));
-    QGuiApplication::clipboard()->setText(Cp1251Codec::decode(text));
+    const CellBlock block = CellBlock::copyOf(cells_, copied);
+    auto* data = new QMimeData;
+    data->setText(Cp1251Codec::decode(ClipboardText::format(block)));
+    data->setHtml(ClipboardHtml::format(block));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void GridCommands::cut() {
@@ -257,14 +347,35 @@ void GridCommands::deleteCells() {
 }
 
 void GridCommands::paste() {
+    // An editor left open would write its text back over the pasted cell.
+    view_.finishEditing();
     ErrorHandling::run([this] {
         const CellRange selected = selection().within(writable_);
-        const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
-        if (selected.empty() || text.isEmpty()) {
+        if (selected.empty()) {
             return;
         }
-        CellBlock block = PasteEncoding::toCellTexts(
-            ClipboardText::parse(std::string_view(text.constData(), text.size())), toCellText);
+        CellBlock block;
+        try {
+            block = PasteEncoding::toCellTexts(clipboardBlock(), toCellText);
+        } catch (const EPasteRefused& refused) {
+            // Said here rather than by the core: the heading and the
+            // character itself are Unicode text.
+            const int row = selected.top + refused.row() - 1;
+            const int column = selected.left + refused.column() - 1;
+            const QString where =
+                column < cells_.columnCount() && !cells_.cell(column, 0).empty()
+                    ? QStringLiteral("«%1»").arg(Cp1251Codec::decode(cells_.cell(column, 0)))
+                    : QString::number(column + 1);
+            MessageBoxes::error(
+                QStringLiteral("Нельзя вставить блок: его ячейка в строке %1, столбце %2, "
+                               "содержит %3.")
+                    .arg(row)
+                    .arg(where, refusedCharacter(refused.character())));
+            return;
+        }
+        if (block.empty()) {
+            return;
+        }
         RangeEdit::PasteResult result =
             RangeEdit::paste(cells_, writable_, std::move(block), selected);
         select(result.placement.target);
@@ -279,6 +390,46 @@ void GridCommands::paste() {
         }
     });
     updateActions();
+}
+
+bool GridCommands::eventFilter(QObject* watched, QEvent* event) {
+    // The editor claims the paste keys as shortcuts already; only the key
+    // press itself is taken from it.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isPasteKey(*key) && pasteFromEditor(qobject_cast<QWidget*>(watched))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// A block goes into the grid while the editor holds nothing typed or all of
+// its text is selected, which is what the user would overwrite; a single
+// cell goes into the editor's text, without the line end a spreadsheet puts
+// after it.
+bool GridCommands::pasteFromEditor(QWidget* editor) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line == nullptr) {
+        return false;
+    }
+    const CellBlock block = clipboardBlock();
+    if (block.empty()) {
+        return false;
+    }
+    const bool allSelected = line->hasSelectedText() && line->selectedText() == line->text();
+    if (block.rows() * block.columns() > 1 && (!line->isModified() || allSelected)) {
+        view_.setFocus();
+        paste();
+        return true;
+    }
+    if (block.rows() * block.columns() == 1) {
+        const std::string& cell = block.cell(0, 0);
+        line->insert(QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size())));
+        return true;
+    }
+    return false;
 }
 
 void GridCommands::editStarted(int column, int row) {

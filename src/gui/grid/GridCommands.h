@@ -42,6 +42,10 @@ class GridCommands : public QObject {
     // Nothing before now can be undone.
     void clearHistory();
 
+    // A copy of the whole grid ends after the last row whose cell in
+    // `column` holds text; a selection of some rows copies them as they are.
+    void endWholeCopyAtLastRowWith(int column) { keyColumn_ = column; }
+
     // The selected rectangle in grid coordinates; empty when nothing is selected.
     CellRange selection() const;
     const UndoHistory* history() const { return history_.get(); }
@@ -63,6 +67,9 @@ class GridCommands : public QObject {
     void deleteCells();
     void updateActions();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QAction* addCommand(const QString& text, QKeySequence::StandardKey standard,
                         std::initializer_list<QKeySequence> expected, void (GridCommands::*slot)());
@@ -73,6 +80,8 @@ class GridCommands : public QObject {
     void editStarted(int column, int row);
     void editFinished();
     bool holdsText(const CellRange& range) const;
+    CellRange copiedRange() const;
+    bool pasteFromEditor(QWidget* editor);
 
     StringGrid& view_;
     CellGrid& cells_;
@@ -89,6 +98,7 @@ class GridCommands : public QObject {
     QAction* delete_;
     QMenu* menu_;
     bool clipboardHasText_ = false;
+    std::optional<int> keyColumn_;
 };
 
 }  // namespace marks::gui

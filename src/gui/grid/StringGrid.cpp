@@ -21,8 +21,11 @@ StringGrid::StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<i
     setItemDelegate(new CellEditDelegate(this));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // As on the desktop's grids: typing, F2 or a double click opens the
+    // editor, a click only makes the cell current, so that click and Ctrl+V
+    // pastes into the grid.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::DoubleClicked);
     setTabKeyNavigation(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -58,7 +61,22 @@ bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     if (announce && state() != EditingState) {
         emit editingFinished();
     }
+    if (announce && editing) {
+        if (QWidget* editor = indexWidget(index)) {
+            emit editorOpened(editor);
+        }
+    }
     return editing;
+}
+
+void StringGrid::finishEditing() {
+    if (state() != EditingState) {
+        return;
+    }
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

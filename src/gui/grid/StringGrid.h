@@ -23,10 +23,15 @@ class StringGrid : public QTableView {
 
     CellGridModel* cellModel() const { return model_; }
 
+    // Writes the open cell editor's text to its cell and closes it.
+    void finishEditing();
+
   signals:
     // An in-place edit of the cell may begin; it has ended, or never began.
     void editingStarted(const QModelIndex& index);
     void editingFinished();
+    // The in-place editor has opened over the cell; it is a QLineEdit.
+    void editorOpened(QWidget* editor);
 
   protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

@@ -21,8 +21,10 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
     Sg2 = new StringGrid(table_.grid(), DistrictTable::kVisibleRows, {222, 211}, this);
     Sg2->setObjectName(QStringLiteral("Sg2"));
     Sg2->setGeometry(40, 14, 457, 278);
-    // The ranking goes out through a copy.
+    // The ranking goes out through a copy; Ctrl+A, Ctrl+C takes its
+    // districts without the empty rows after them.
     auto* commands = new GridCommands(*Sg2, table_.grid());
+    commands->endWholeCopyAtLastRowWith(0);
     auto* printing = new PrintCommands(
         *this, QStringLiteral("Рейтинг районов.pdf"),
         [this] {

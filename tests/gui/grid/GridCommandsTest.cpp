@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include "GuiTestMain.h"
 #include "GuiTestSupport.h"
 #include "ScopedDecimalSeparator.h"
+#include "grid/ClipboardHtml.h"
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
 #include "windows/Unit1.h"
@@ -22,6 +24,7 @@
 using marks::CellRange;
 using marks::StudentTable;
 using marks::gui::BoxRecorder;
+using marks::gui::ClipboardHtml;
 using marks::gui::GridCommands;
 using marks::gui::MessageBoxes;
 using marks::gui::StringGrid;
@@ -53,6 +56,10 @@ void selectCells(StringGrid& grid, const CellRange& range) {
     grid.selectionModel()->select(QItemSelection(model->index(range.top - 1, range.left),
                                                  model->index(range.bottom - 1, range.right)),
                                   QItemSelectionModel::ClearAndSelect);
+}
+
+bool editorOpen(const StringGrid& grid) {
+    return grid.indexWidget(grid.currentIndex()) != nullptr;
 }
 
 // The main window as the user finds it after start, with no database.
@@ -98,6 +105,13 @@ class GridCommandsTest : public QObject {
         w.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboardText(),
                  QStringLiteral("Калтан\t\"a\tb\"\t\r\n\"say \"\"hi\"\"\"\t\t\r\n"));
+        // Beside it a table, which spreadsheets paste without asking how.
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasHtml());
+        const std::optional<marks::CellBlock> table = ClipboardHtml::parse(data->html());
+        QVERIFY(table.has_value());
+        QCOMPARE(*table,
+                 marks::CellBlock::fromRows({{"Калтан", "a\tb", ""}, {"say \"hi\"", "", ""}}));
         setClipboard(QString());
         w.key(Qt::Key_Insert, Qt::ControlModifier);
         QVERIFY(clipboardText().startsWith(QStringLiteral("Калтан\t")));
@@ -116,6 +130,14 @@ class GridCommandsTest : public QObject {
         selectCells(*form2.Sg2, {0, 1, 1, 2});
         QTest::keyClick(form2.Sg2, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboardText(), QStringLiteral("Калтан\t3,7\r\nX\t2\r\n"));
+        // The whole table stops after the last district; empty rows chosen
+        // on purpose still come.
+        form2.Sg2->selectAll();
+        QTest::keyClick(form2.Sg2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardText(), QStringLiteral("Калтан\t3,7\r\nX\t2\r\n"));
+        selectCells(*form2.Sg2, {0, 2, 1, 4});
+        QTest::keyClick(form2.Sg2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardText(), QStringLiteral("X\t2\r\n\t\r\n\t\r\n"));
 
         // Nothing but copy acts there.
         auto* commands = form2.Sg2->findChild<GridCommands*>();
@@ -187,6 +209,98 @@ class GridCommandsTest : public QObject {
         QCOMPARE(QByteArray::fromStdString(w.table().GetCell(4, 6)), rowTwo[1]);
     }
 
+    // The README's steps: click the first town's cell (already the current
+    // one at start), press Ctrl+V. The click opens no editor, so the block
+    // lands in the grid.
+    void clickOnTheCurrentCellThenPaste() {
+        MainWindow w;
+        setClipboard(QStringLiteral("Калтан\tИванов\r\nЮрга\tПетров\r\n"));
+        StringGrid& grid = *w.form.Sg;
+        QCOMPARE(grid.currentIndex(), grid.model()->index(0, 0));
+        const QRect cell = grid.visualRect(grid.model()->index(0, 0));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        // Past the wait with which a click would open the editor.
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        QVERIFY(!editorOpen(grid));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(0, 1), std::string(kKaltan));
+        QCOMPARE(w.table().GetCell(1, 2), "\xCF\xE5\xF2\xF0\xEE\xE2");
+        QVERIFY(w.boxes.boxes.isEmpty());
+        // A double click, F2 or typing still opens it.
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(editorOpen(grid));
+    }
+
+    // With the editor open, a block goes to the grid while nothing is
+    // typed or all the editor's text is selected; a single cell goes into
+    // the editor's text without its line end; anything else stays the
+    // editor's own paste.
+    void pasteWhileTheEditorIsOpen_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        const QString block = QStringLiteral("a\tb\r\n");
+        QTest::newRow("opened by F2, a block")
+            << block << QString() << QString() << false << QByteArray("a") << QByteArray("b");
+        QTest::newRow("opened by F2, an HTML block")
+            << QStringLiteral("x")
+            << QStringLiteral("<table><tr><td>\"a\"</td><td>b\tc</td></tr></table>") << QString()
+            << false << QByteArray("\"a\"") << QByteArray("b\tc");
+        QTest::newRow("typed, all selected, a block") << block << QString() << QStringLiteral("xy")
+                                                      << true << QByteArray("a") << QByteArray("b");
+        QTest::newRow("typed, a block stays out") << block << QString() << QStringLiteral("xy")
+                                                  << false << QByteArray("xy") << QByteArray();
+        QTest::newRow("typed, one cell with its line end")
+            << QStringLiteral("Юрга\r\n") << QString() << QStringLiteral("x") << false
+            << QByteArray("x\xDE\xF0\xE3\xE0") << QByteArray();
+    }
+
+    void pasteWhileTheEditorIsOpen() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, html);
+        QFETCH(QString, typed);
+        QFETCH(bool, selectAll);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        MainWindow w;
+        w.table().SetCell(0, 3, "old");
+        auto* data = new QMimeData;
+        data->setText(clipboard);
+        if (!html.isEmpty()) {
+            data->setHtml(html);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        QCoreApplication::processEvents();
+        selectCells(*w.form.Sg, CellRange::cell(0, 3));
+        if (typed.isEmpty()) {
+            w.key(Qt::Key_F2);
+        } else {
+            typeText(w.form.Sg, typed);
+        }
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        if (selectAll) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        }
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(QByteArray::fromStdString(w.table().GetCell(0, 3)), first);
+        QCOMPARE(QByteArray::fromStdString(w.table().GetCell(1, 3)), second);
+        QVERIFY(w.boxes.boxes.isEmpty());
+        const bool intoGrid = !second.isEmpty();
+        QCOMPARE(editorOpen(*w.form.Sg), !intoGrid);
+        if (intoGrid) {
+            // One undo takes the paste back, one more the typing.
+            w.key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(QByteArray::fromStdString(w.table().GetCell(0, 3)),
+                     typed.isEmpty() ? QByteArray("old") : typed.toLatin1());
+            QCOMPARE(w.table().GetCell(1, 3), "");
+        }
+    }
+
     void pasteClippedAtTheTableEdgeSaysWhatWasLeftOut() {
         MainWindow w;
         setClipboard(QStringLiteral("1\t2\t3\r\n4\t5\t6\r\n7\t8\t9\r\n"));
@@ -201,38 +315,68 @@ class GridCommandsTest : public QObject {
                                 "столбцов: 1."));
     }
 
+    // The message names the cell as the table does (its row, its column's
+    // heading) and shows the character itself beside its code.
     void refusedBlockChangesNothing_data() {
         QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("message");
+        const QString prefix = QStringLiteral("Нельзя вставить блок: его ячейка в строке ");
         QTest::newRow("line break in a quoted cell")
-            << QStringLiteral("a\tb\r\nc\t\"d\ne\"\r\n")
-            << QStringLiteral(
-                   "Нельзя вставить блок: его ячейка в строке 2, столбце 2, "
-                   "содержит символ перевода строки.");
+            << QStringLiteral("a\tb\r\nc\t\"d\ne\"\r\n") << QString()
+            << prefix + QStringLiteral("3, столбце «Физика», содержит символ перевода строки.");
+        QTest::newRow("line break in a cell of the HTML table")
+            << QStringLiteral("a\tb d\r\n")
+            << QStringLiteral("<table><tr><td>a</td><td>b<br>d</td></tr></table>")
+            << prefix + QStringLiteral("2, столбце «Физика», содержит символ перевода строки.");
         QTest::newRow("character outside Windows-1251")
-            << QStringLiteral("a\t✓\r\n")
-            << QStringLiteral(
-                   "Нельзя вставить блок: его ячейка в строке 1, столбце 2, "
-                   "содержит символ U+2713, которого нет в кодировке Windows-1251.");
-        QTest::newRow("ctrl-z") << QStringLiteral("a\x1A")
-                                << QStringLiteral(
-                                       "Нельзя вставить блок: его ячейка в строке 1, "
-                                       "столбце 1, содержит символ Ctrl-Z.");
+            << QStringLiteral("a\t✓\r\n") << QString()
+            << prefix + QStringLiteral(
+                            "2, столбце «Физика», содержит символ «✓» (U+2713), "
+                            "которого нет в кодировке Windows-1251.");
+        QTest::newRow("combining mark on a dotted circle")
+            << QStringLiteral("Ии\u0306\r\n") << QString()
+            << prefix + QStringLiteral(
+                            "2, столбце «Фамилия имя отчество», содержит символ "
+                            "«\u25CC\u0306» (U+0306), которого нет в кодировке "
+                            "Windows-1251.");
+        QTest::newRow("beyond the 16-bit range")
+            << QStringLiteral("a\tb\r\nc\t\U0001F600\r\n") << QString()
+            << prefix + QStringLiteral(
+                            "3, столбце «Физика», содержит символ «\U0001F600» "
+                            "(U+1F600), которого нет в кодировке Windows-1251.");
+        QTest::newRow("invisible one by its code")
+            << QStringLiteral("a\u200Bb") << QString()
+            << prefix + QStringLiteral(
+                            "2, столбце «Фамилия имя отчество», содержит символ "
+                            "U+200B, которого нет в кодировке Windows-1251.");
+        QTest::newRow("ctrl-z") << QStringLiteral("a\x1A") << QString()
+                                << prefix +
+                                       QStringLiteral(
+                                           "2, столбце «Фамилия имя отчество», содержит символ "
+                                           "Ctrl-Z.");
     }
 
     void refusedBlockChangesNothing() {
         QFETCH(QString, clipboard);
+        QFETCH(QString, html);
         QFETCH(QString, message);
         MainWindow w;
-        w.table().SetCell(0, 1, "keep");
-        setClipboard(clipboard);
-        selectCells(*w.form.Sg, CellRange::cell(0, 1));
+        w.table().SetCell(1, 2, "keep");
+        auto* data = new QMimeData;
+        data->setText(clipboard);
+        if (!html.isEmpty()) {
+            data->setHtml(html);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        QCoreApplication::processEvents();
+        selectCells(*w.form.Sg, CellRange::cell(1, 2));
         w.key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.boxes.boxes.size(), 1);
         QCOMPARE(w.boxes.boxes[0].kind, MessageBoxes::Kind::Error);
         QCOMPARE(w.boxes.boxes[0].text, message);
-        QCOMPARE(w.table().GetCell(0, 1), "keep");
-        QCOMPARE(w.table().GetCell(1, 1), "");
+        QCOMPARE(w.table().GetCell(1, 2), "keep");
+        QCOMPARE(w.table().GetCell(2, 2), "");
         QVERIFY(!w.commands().undoAction()->isEnabled());
     }
 
