@@ -8,6 +8,7 @@
 #   aarch64  the core's tests cross-built for 64-bit ARM, run through qemu-user
 #   fuzz     each libFuzzer target (clang) for a bounded time
 #   monkey   random input on the sanitized program under Xvfb and openbox
+#   windows  the core's tests cross-built for 64-bit Windows, run under Wine
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -66,8 +67,13 @@ config_monkey() {
         "$root/tests/monkey/monkey.sh" "$root/build-clang/marks" "${MONKEY_SEED:-$(date +%s)}" 3000 170
 }
 
+# MinGW-w64 and Wine; GMP, MPFR and libjpeg are built for Windows the first time.
+config_windows() {
+    "$root/scripts/windows.sh" "$root/build-windows"
+}
+
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey)
 for config in "${configs[@]}"; do
     echo "=== $config"
     "config_$config"

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win32/TextFileReader.h"
+#else
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -60,3 +64,5 @@ class TextFileReader {
 };
 
 }  // namespace marks
+
+#endif

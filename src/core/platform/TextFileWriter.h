@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "platform/win32/TextFileWriter.h"
+#else
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -65,3 +69,5 @@ class TextFileWriter {
 };
 
 }  // namespace marks
+
+#endif
