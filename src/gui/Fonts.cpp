@@ -33,7 +33,14 @@ constexpr int kBoldOverhang = 1;
 constexpr int kProbeSize = 100;
 
 struct Registry {
+#ifdef Q_OS_WIN
+    // No Wine here: a copy of its face in the program's "fonts" folder when
+    // one was installed there; without it, the system's own MS Sans Serif
+    // serves if the font database lists it.
+    QString wineDirectory;
+#else
     QString wineDirectory = QStringLiteral("/usr/share/wine/fonts");
+#endif
     bool loaded = false;
     // Known once loaded; asking the font database lists every family.
     bool haveMsSansSerif = false;
@@ -101,6 +108,9 @@ void Fonts::load() {
         return;
     }
     fonts.loaded = true;
+    if (fonts.wineDirectory.isEmpty()) {
+        fonts.wineDirectory = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts");
+    }
     registerStrikes(fonts);
     fonts.haveMsSansSerif =
         QFontDatabase::families().contains(kFamily) &&
