@@ -49,13 +49,20 @@ TEST(RegularFiles, AFolderIsRefusedAsAccessDenied) {
 TEST(RegularFiles, APipeIsRefusedAsAccessDenied) {
     const std::wstring name =
         L"\\\\.\\pipe\\marks-test-" + std::to_wstring(::GetCurrentProcessId());
-    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4,
-                                             4096, 4096, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    // One instance of the pipe for the load to reach, one for the save.
+    const HANDLE servers[] = {::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                                 2, 4096, 4096, 0, nullptr),
+                              ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                                 2, 4096, 4096, 0, nullptr)};
+    ASSERT_NE(servers[0], INVALID_HANDLE_VALUE);
+    ASSERT_NE(servers[1], INVALID_HANDLE_VALUE);
     StudentTable table = test::tableOf("kept");
     EXPECT_EQ(test::ioErrorOf([&] { LoadBase(table, name); }), ERROR_ACCESS_DENIED);
     EXPECT_EQ(table.GetCell(0, 1), "kept");
-    ::CloseHandle(server);
+    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, saveOk, name); }), ERROR_ACCESS_DENIED);
+    for (const HANDLE server : servers) {
+        ::CloseHandle(server);
+    }
 }
 
 TEST(RegularFiles, MissingFileAndFolderHaveTheirOwnCodes) {

@@ -86,33 +86,63 @@ INSTANTIATE_TEST_SUITE_P(Uses, Sharing, testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
-// Another program that has the file open for writing, without sharing it,
-// keeps both a load and a save out, and the message is the platform's own.
-TEST(Sharing, AFileAnotherProgramWritesIsRefusedWithCode32) {
+// Another program's handle, with its own access and share mode: each side's
+// share mode counts on its own, so a handle that shares everything still keeps
+// a load out while it may write, and a save out while it is there at all.
+struct OtherProgram {
+    const char* name;
+    DWORD access;
+    DWORD share;
+    int loadCode;
+    int saveCode;
+
+    friend void PrintTo(const OtherProgram& other, std::ostream* out) { *out << other.name; }
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+const OtherProgram kOthers[] = {
+    {"WritesSharingNothing", GENERIC_READ | GENERIC_WRITE, 0, 32, 32},
+    {"WritesSharingAll", GENERIC_WRITE, kShareAll, 32, 32},
+    {"ReadsSharingAll", GENERIC_READ, kShareAll, 0, 32},
+    {"ReadsSharingReading", GENERIC_READ, FILE_SHARE_READ, 0, 32},
+};
+
+class OtherPrograms : public testing::TestWithParam<OtherProgram> {};
+
+TEST_P(OtherPrograms, KeepLoadsAndSavesOutAsTheirShareModesSay) {
+    const OtherProgram& other = GetParam();
     test::TempDirectory directory;
     const auto path = directory / "Data.fmy";
     test::writeBytes(path, test::fileOf("old"));
-    const HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const HANDLE handle = ::CreateFileW(path.c_str(), other.access, other.share, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
 
-    StudentTable table;
+    StudentTable table = test::tableOf("new");
     try {
         LoadBase(table, path);
-        ADD_FAILURE() << "the load went through";
+        EXPECT_EQ(other.loadCode, 0) << "the load went through";
+        EXPECT_EQ(table.GetCell(0, 1), "old");
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.code(), 32);
+        EXPECT_EQ(error.code(), other.loadCode);
         EXPECT_STREQ(error.what(), "I/O error 32");
     }
     EXPECT_EQ(test::ioErrorOf([&] {
                   SaveBase(
-                      table, [] { return true; }, path);
+                      test::tableOf("new"), [] { return true; }, path);
               }),
-              32);
-    ::CloseHandle(other);
-    EXPECT_EQ(test::readBytes(path), test::fileOf("old"));
-    EXPECT_EQ(test::TempDirectory::entriesOf(directory.path()), std::set<std::string>{"Data.fmy"});
+              other.saveCode);
+    ::CloseHandle(handle);
+
+    EXPECT_TRUE(test::readBytes(path) == test::fileOf("old"));
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Handles, OtherPrograms, testing::ValuesIn(kOthers),
+                         [](const testing::TestParamInfo<OtherProgram>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace marks
