@@ -71,4 +71,5 @@ if [ ! -f "$sources/gmp/doc/Makefile.in" ]; then
 fi
 autotools gmp
 autotools mpfr4 --with-gmp="$prefix"
+rm -rf "$sources"
 touch "$prefix/.complete"

@@ -9,7 +9,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-windows}
 shift || true
 "$root/scripts/deps.sh"
-"$root/scripts/windows-deps.sh" "$root/build-windows-deps"
+# Outside the work tree, so that a fresh clone on the same machine (CI's)
+# finds them built.
+deps=${MARKS_WINDOWS_DEPS:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/marks/windows-deps}
+"$root/scripts/windows-deps.sh" "$deps"
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -17,7 +20,7 @@ if command -v ccache >/dev/null; then
 fi
 "$root/scripts/build.sh" "$build" "${launcher[@]}" -DMARKS_WERROR=ON \
     --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
-    -DMARKS_WINDOWS_PREFIX="$root/build-windows-deps" \
+    -DMARKS_WINDOWS_PREFIX="$deps" \
     -DMARKS_BUILD_GUI=OFF -DMARKS_BUILD_BENCHMARKS=OFF
 
 # A prefix of the build's own, without the Mono and Gecko installers that a
