@@ -12,6 +12,7 @@
 #   package  the Debian package and the portable folder (scripts/package.sh),
 #            each layout installed and checked, lintian, the folder run
 #   spreadsheet  LibreOffice Calc and the program sharing one clipboard
+#   windows  the core's tests cross-built for 64-bit Windows, run under Wine
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -101,8 +102,13 @@ config_spreadsheet() {
     "$root/tests/spreadsheet/spreadsheet.sh" "$root/build-tests/marks"
 }
 
+# MinGW-w64 and Wine; GMP, MPFR and libjpeg are built for Windows the first time.
+config_windows() {
+    "$root/scripts/windows.sh" "$root/build-windows"
+}
+
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 fuzz monkey package spreadsheet)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package spreadsheet)
 for config in "${configs[@]}"; do
     echo "=== $config"
     "config_$config"

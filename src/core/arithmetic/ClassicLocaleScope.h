@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "arithmetic/win32/ClassicLocaleScope.h"
+#else
+
 #include <locale.h>
 
 namespace marks {
@@ -25,3 +29,5 @@ class ClassicLocaleScope {
 };
 
 }  // namespace marks
+
+#endif

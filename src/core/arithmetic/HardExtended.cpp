@@ -44,7 +44,12 @@ std::string HardExtended::toScientific(int fractionDigits) const {
 
 HardExtended HardExtended::fromDecimal(const std::string& text) {
     const ClassicLocaleScope classic;
+#ifdef _WIN32
+    // The scope puts this thread alone in the "C" locale.
+    return Raw::make(std::strtold(text.c_str(), nullptr));
+#else
     return Raw::make(strtold_l(text.c_str(), nullptr, classic.handle()));
+#endif
 }
 
 }  // namespace marks

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "files/win32/FileOps.h"
+#else
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -30,3 +34,5 @@ class FileOps {
 };
 
 }  // namespace marks
+
+#endif

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "files/win32/SystemFileOps.h"
+#else
+
 #include "files/FileOps.h"
 
 namespace marks {
@@ -25,3 +29,5 @@ class SystemFileOps : public FileOps {
 };
 
 }  // namespace marks
+
+#endif

@@ -6,19 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "files/IoErrorCode.h"
 
 namespace marks {
-
-namespace {
-
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr char kCtrlZ = '\x1A';
-
-}  // namespace
 
 // A file far larger than the machine's memory would otherwise be read until
 // the system kills the program; past this it fails as a failed allocation.
@@ -29,18 +20,6 @@ std::size_t TextFileReader::memoryBound() {
         return static_cast<std::size_t>(-1);
     }
     return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
-}
-
-void TextFileReader::appendRange(std::string& text, const char* from, const char* to) {
-    if (from == to) {
-        return;
-    }
-    const auto count = static_cast<std::size_t>(to - from);
-    if (count > budget_) {
-        throw std::bad_alloc();
-    }
-    budget_ -= count;
-    text.append(from, count);
 }
 
 TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t memory)
@@ -82,59 +61,6 @@ bool TextFileReader::fill() {
     position_ = 0;
     end_ = static_cast<std::size_t>(count);
     return true;
-}
-
-std::string TextFileReader::readText() {
-    std::string text;
-    for (;;) {
-        if (atBufferEnd() && !fill()) {
-            return text;
-        }
-        const char* const buffer = buffer_.get();
-        const char* const end = buffer + end_;
-        const char* from = buffer + position_;
-        for (const char* at = from; at != end; ++at) {
-            if (static_cast<unsigned char>(*at) > static_cast<unsigned char>(kCtrlZ)) {
-                continue;  // the common case: this byte can neither end nor change the text
-            }
-            if (*at == kLineFeed) {
-                appendRange(text, from, at);
-                position_ = static_cast<std::size_t>(at - buffer);  // left for skipLine
-                return text;
-            }
-            if (*at == kCarriageReturn) {
-                // Dropped. One before a LF is part of the line end, which the
-                // LF then ends all the same.
-                appendRange(text, from, at);
-                from = at + 1;
-            } else if (*at == kCtrlZ) {
-                appendRange(text, from, at);
-                position_ = static_cast<std::size_t>(at + 1 - buffer);  // taken
-                return text;
-            }
-        }
-        appendRange(text, from, end);
-        position_ = end_;
-    }
-}
-
-void TextFileReader::skipLine() {
-    for (;;) {
-        if (atBufferEnd() && !fill()) {
-            return;
-        }
-        for (std::size_t i = position_; i != end_; ++i) {
-            if (buffer_[i] == kLineFeed) {
-                position_ = i + 1;
-                return;
-            }
-            if (buffer_[i] == kCtrlZ) {
-                position_ = i;
-                return;
-            }
-        }
-        position_ = end_;
-    }
 }
 
 void TextFileReader::close() {

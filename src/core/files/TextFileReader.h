@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "files/win32/TextFileReader.h"
+#else
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -74,3 +78,5 @@ class TextFileReader {
 };
 
 }  // namespace marks
+
+#endif

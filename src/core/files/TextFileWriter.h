@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifdef _WIN32
+#include "files/win32/TextFileWriter.h"
+#else
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -72,3 +76,5 @@ class TextFileWriter {
 };
 
 }  // namespace marks
+
+#endif

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -150,3 +152,7 @@ class FaultyFileOps : public SystemFileOps {
 };
 
 }  // namespace marks::test
+
+#else
+#include "win32/FaultyFileOps.h"
+#endif

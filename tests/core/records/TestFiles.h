@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -17,13 +18,7 @@ namespace marks::test {
 // A fresh directory, removed with all it holds when the test ends.
 class TempDirectory {
   public:
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marks-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
+    TempDirectory() : path_(make()) {}
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
     ~TempDirectory() {
@@ -47,8 +42,33 @@ class TempDirectory {
     }
 
   private:
+    static std::filesystem::path make();
+
     std::filesystem::path path_;
 };
+
+#ifndef _WIN32
+inline std::filesystem::path TempDirectory::make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marks-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+#else
+// No mkdtemp: a random name, taken only if nobody has it yet.
+inline std::filesystem::path TempDirectory::make() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate =
+            std::filesystem::temp_directory_path() / ("marks-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            return candidate;
+        }
+    }
+    throw std::runtime_error("no temporary directory");
+}
+#endif
 
 inline void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -66,6 +86,7 @@ inline std::string readBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+#ifndef _WIN32
 inline unsigned modeOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -73,5 +94,6 @@ inline unsigned modeOf(const std::filesystem::path& path) {
     }
     return status.st_mode & 07777;
 }
+#endif
 
 }  // namespace marks::test

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <regex.h>
 #include "ExtendedReference.h"
 
 #include <bit>
@@ -14,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "arithmetic/FloatArithmetic.h"
@@ -206,34 +206,23 @@ TEST(NumberTextProperty, ReadingStaysCorrectlyRoundedBeyondTheExactRange) {
     EXPECT_GT(refused, 20);
 }
 
-// The grammar written for the comma as a POSIX extended expression, kept
-// apart from the reader's own code.
+// The grammar written for the comma as a regular expression, kept apart from
+// the reader's own code. Anchored at both ends, it matches one way only, so
+// the exponent group is the same in any regular expression flavour.
 class GrammarPattern {
   public:
-    GrammarPattern() {
-        const int result = regcomp(
-            &compiled_, "^ *[+-]?([0-9]+,?[0-9]*|,[0-9]*)([eE][+-]?([0-9]*))? *$", REG_EXTENDED);
-        EXPECT_EQ(result, 0);
-    }
-    ~GrammarPattern() { regfree(&compiled_); }
-    GrammarPattern(const GrammarPattern&) = delete;
-    GrammarPattern& operator=(const GrammarPattern&) = delete;
-
     // The exponent digits of a text that matches, or nothing.
     std::optional<std::string> match(const std::string& text) const {
-        regmatch_t groups[4];
-        if (regexec(&compiled_, text.c_str(), 4, groups, 0) != 0) {
+        std::smatch groups;
+        if (!std::regex_match(text, groups, compiled_)) {
             return std::nullopt;
         }
-        if (groups[3].rm_so < 0) {
-            return std::string();
-        }
-        return text.substr(static_cast<std::size_t>(groups[3].rm_so),
-                           static_cast<std::size_t>(groups[3].rm_eo - groups[3].rm_so));
+        return groups[3].matched ? groups[3].str() : std::string();
     }
 
   private:
-    regex_t compiled_;
+    std::regex compiled_{" *[+-]?([0-9]+,?[0-9]*|,[0-9]*)([eE][+-]?([0-9]*))? *",
+                         std::regex::extended};
 };
 
 // Exponent digits are taken only while the exponent read so far is below

@@ -340,7 +340,9 @@ TEST(DecimalSeparator, TextWrittenUnderOneSeparatorIsRefusedUnderTheOther) {
 TEST(NumberText, IgnoresTheProcessLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     bool commaLocale = false;
-    for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "ru_RU.utf8", "de_DE.utf8"}) {
+    // The last two as Windows names them.
+    for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "ru_RU.utf8", "de_DE.utf8",
+                             "Russian_Russia.1251", "German_Germany.1252"}) {
         if (std::setlocale(LC_ALL, name) != nullptr &&
             std::string_view(std::localeconv()->decimal_point) == ",") {
             commaLocale = true;

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the libraries the core needs for 64-bit Windows (GMP and MPFR) from Debian's own source packages with Debian's MinGW-w64, static,
+# into the given prefix. Debian ships them for Linux only. Done once: a
+# prefix that already has them is left as it is.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+prefix=${1:?usage: windows-deps.sh PREFIX}
+host=x86_64-w64-mingw32
+[ -f "$prefix/.complete" ] && exit 0
+mkdir -p "$prefix"
+prefix=$(cd "$prefix" && pwd)
+sources="$prefix/src"
+mkdir -p "$sources"
+
+# apt-get source needs the source indexes, which Debian's images leave out.
+if ! apt-get source --print-uris gmp >/dev/null 2>&1; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" tee /etc/apt/sources.list.d/marks-deb-src.sources >/dev/null <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    "${sudo[@]}" apt-get update -qq
+fi
+
+unpack() {
+    (cd "$sources" && apt-get source --download-only -qq "$1" >/dev/null 2>&1 &&
+        dpkg-source --no-check -x "$1"_*.dsc "$1" >/dev/null)
+}
+
+cc=("$host-gcc-posix")
+if command -v ccache >/dev/null; then
+    cc=(ccache "$host-gcc-posix")
+fi
+jobs=$(nproc)
+
+autotools() {
+    local name=$1
+    shift
+    [ -d "$sources/$name" ] || unpack "$name"
+    mkdir -p "$sources/$name-build"
+    (cd "$sources/$name-build" &&
+        CC="${cc[*]}" "$sources/$name/configure" --host="$host" --build="$(gcc -dumpmachine)" \
+            --prefix="$prefix" --disable-shared --enable-static "$@" >/dev/null &&
+        make -j"$jobs" >/dev/null && make install >/dev/null)
+}
+# Debian's GMP sources leave the manual out and build after autoreconf;
+# an empty doc/Makefile.in spares the autotools.
+[ -d "$sources/gmp" ] || unpack gmp
+if [ ! -f "$sources/gmp/doc/Makefile.in" ]; then
+    mkdir -p "$sources/gmp/doc"
+    printf '%s:\n\t@:\n' all install install-exec install-data uninstall check installcheck \
+        clean distclean mostlyclean maintainer-clean >"$sources/gmp/doc/Makefile.in"
+fi
+autotools gmp
+autotools mpfr4 --with-gmp="$prefix"
+rm -rf "$sources"
+touch "$prefix/.complete"
