@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/FloatArithmetic.h"
 #include "map/MarkerMetrics.h"
 #include "platform/DecimalSeparator.h"
-#include "arithmetic/FloatArithmetic.h"
 #include "records/StudentTable.h"
 #include "statistics/DistrictAverages.h"
 #include "statistics/DistrictPresenter.h"

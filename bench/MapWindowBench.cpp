@@ -17,9 +17,9 @@
 
 #include "Application.h"
 #include "RatioReporter.h"
-#include "windows/Unit3.h"
 #include "map/MapView.h"
 #include "platform/DecimalSeparator.h"
+#include "windows/Unit3.h"
 
 namespace {
 
