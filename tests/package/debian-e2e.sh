@@ -75,7 +75,7 @@ in_chroot apt-get install -y -qq --no-install-recommends \
     xvfb xauth dbus at-spi2-core python3-pyatspi >/dev/null
 in_chroot useradd --create-home anna
 in_chroot useradd --create-home boris
-cp "$here/e2e_drive.py" "$chroot_dir/usr/local/bin/"
+cp "$here/e2e_drive.py" "$here/../support/program_driver.py" "$chroot_dir/usr/local/bin/"
 
 # One display for all the runs, open to every user of the chroot; the
 # display's number is any free one (the host's displays share the names).

@@ -3,43 +3,15 @@
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_driver import button, fail, find, wait_for
 
 
-def find(node, predicate, depth=0):
-    if node is None or depth > 12:
-        return None
-    if predicate(node):
-        return node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None and child.getRoleName() == "table cell":
-            continue
-        found = find(child, predicate, depth + 1)
-        if found is not None:
-            return found
-    return None
 
 
-def wait_for(what, probe, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        result = probe()
-        if result is not None:
-            return result
-        time.sleep(0.25)
-    fail("timed out waiting for " + what)
-
-
-def button(app, names):
-    return find(app, lambda n: n.getRoleName() == "push button" and n.name in names)
 
 
 def x_property(window, name):

@@ -2,11 +2,16 @@
 """A class list from Calc into the program as the README says, and the
 program's copy back into Calc, each checked cell by cell.
 Usage: spreadsheet.py PROGRAM LOGDIR (on a display, inside a D-Bus session)."""
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_driver
+from program_driver import fail, find
 
 from calc import Calc
 
@@ -25,34 +30,9 @@ ROWS = len(CLASS_LIST)
 COLUMNS = 8
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
 def wait_for(what, probe, seconds=60):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        result = probe()
-        if result is not None:
-            return result
-        time.sleep(0.25)
-    fail("timed out waiting for " + what)
-
-
-def find(node, predicate, depth=0):
-    if node is None or depth > 12:
-        return None
-    if predicate(node):
-        return node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None and child.getRoleName() == "table cell":
-            continue
-        found = find(child, predicate, depth + 1)
-        if found is not None:
-            return found
-    return None
+    # Calc is slow to come up: a longer wait than the program's.
+    return program_driver.wait_for(what, probe, seconds)
 
 
 def xdotool(*arguments):
