@@ -54,13 +54,27 @@ cp "$qt_plugins/imageformats/libqjpeg.so" "$stage/plugins/imageformats/"
 # Printing to the system's CUPS queues.
 cp "$qt_plugins/printsupport/libcupsprintersupport.so" "$stage/plugins/printsupport/"
 system_library='^(linux-vdso|ld-linux.*|libc|libm|libdl|libpthread|librt|libresolv|libstdc\+\+|libgcc_s|libGL.*|libEGL|libOpenGL|libdrm|libX11|libX11-xcb|libxcb|libXau|libXdmcp|libICE|libSM|libfontconfig|libfreetype|libexpat|libz|libdbus-1|libsystemd|libglib-2\.0|libpcre2-8|libgcrypt|libgpg-error|liblzma|libzstd|liblz4|libcap|libuuid|libbsd|libmd)\.so'
+# The Debian package a library comes from. With /usr merged, dpkg knows some
+# libraries by their /lib path, others by their /usr/lib one.
+owner() {
+    local real candidate
+    real=$(realpath "$1")
+    for candidate in "$real" "${real#/usr}" "$1" "${1#/usr}"; do
+        if dpkg -S "$candidate" >/dev/null 2>&1; then
+            dpkg -S "$candidate" | head -1 | cut -d: -f1
+            return
+        fi
+    done
+    echo "package.sh: no package owns $1" >&2
+    return 1
+}
 # Each copied library with its Debian package's copyright file.
 mkdir -p "$stage/licences"
 ldd "$stage/marks" "$stage"/plugins/*/*.so | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | sort -u |
     while read -r soname path; do
         [[ $soname =~ $system_library ]] && continue
         cp -L "$path" "$stage/lib/$soname"
-        package=$(dpkg -S "$(realpath "$path")" | head -1 | cut -d: -f1)
+        package=$(owner "$path")
         cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
     done
 patchelf --set-rpath '$ORIGIN/lib' "$stage/marks"
