@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#ifdef _WIN32
-#include "files/win32/TextFileReader.h"
-#else
-
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#ifdef _WIN32
+#include "files/win32/FileHandle.h"
+#include "files/win32/FileOps.h"
+#else
 #include "files/FileDescriptor.h"
 #include "files/FileOps.h"
 #include "files/RetryingFileOps.h"
+#endif
 
 namespace marks {
 
@@ -28,9 +29,11 @@ namespace marks {
 // Ctrl-Z and at the end of the file.
 // The end of the file is no error: from there on every text is empty.
 //
-// While the reader lives it holds a shared lock on the file: others may read
-// it, and a writer that respects the lock cannot replace it. Only a regular
-// file is read (a link to one is followed); nothing ever waits on a FIFO.
+// While the reader lives others may read the file but not replace it: on
+// Linux it holds a shared lock that writers respect; on Windows the file is
+// open shared for reading only, so a writer gets the sharing violation (32),
+// as this reader does while another copy saves. Only a regular file is read
+// (a link to one is followed); nothing ever waits on a FIFO or a pipe.
 class TextFileReader {
   public:
     // What each byte of text read costs at most once the program holds and
@@ -67,8 +70,13 @@ class TextFileReader {
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
+#ifdef _WIN32
+    FileOps& ops_;
+    FileHandle file_;
+#else
     RetryingFileOps ops_;
     FileDescriptor file_;
+#endif
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;
@@ -78,5 +86,3 @@ class TextFileReader {
 };
 
 }  // namespace marks
-
-#endif

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/win32/TextFileReader.h"
+#include "files/TextFileReader.h"
 
 #include <windows.h>
 
