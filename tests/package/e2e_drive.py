@@ -14,7 +14,7 @@ import time
 
 import pyatspi
 
-from program_driver import button, fail, find, wait_for
+from program_driver import button, fail, find, start, wait_for
 
 
 
@@ -54,18 +54,7 @@ def main():
     with open(sample, "rb") as f:
         first_row = [line.decode("cp1251") for line in f.read().split(b"\r\n")[:8]]
 
-    pyatspi.Registry.getDesktop(0)
-    process = subprocess.Popen([program])
-
-    def application():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "marks":
-                return app
-        return None
-
-    app = wait_for("the program on the accessibility bus", application)
-    table = wait_for("the student grid", lambda: find(app, lambda n: n.getRoleName() == "table"))
-    grid = table.queryTable()
+    process, app, grid = start(program)
 
     def row(number):
         return [grid.getAccessibleAt(number, c).name for c in range(8)]

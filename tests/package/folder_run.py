@@ -4,14 +4,8 @@ import os
 import subprocess
 import sys
 
-import pyatspi
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_driver import button, fail, find, wait_for
-
-
-
-
+from program_driver import button, fail, start, wait_for
 
 
 def x_property(window, name):
@@ -29,19 +23,7 @@ def main():
             fail("the table beside the program must differ from the sample at first")
     first_row = [line.decode("cp1251") for line in expected.split(b"\r\n")[:8]]
 
-    pyatspi.Registry.getDesktop(0)
-    process = subprocess.Popen([program])
-
-    def application():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "marks":
-                return app
-        return None
-
-    app = wait_for("the program on the accessibility bus", application)
-    table_node = wait_for("the student grid",
-                          lambda: find(app, lambda n: n.getRoleName() == "table"))
-    grid = table_node.queryTable()
+    process, app, grid = start(program)
 
     def loaded_row():
         row = [grid.getAccessibleAt(0, c).name for c in range(8)]

@@ -4,13 +4,8 @@ import os
 import subprocess
 import sys
 
-import pyatspi
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_driver import fail, find, wait_for
-
-
-
+from program_driver import fail, find, start, wait_for
 
 
 def main():
@@ -19,19 +14,7 @@ def main():
         original = f.read()
     first_row = [line.decode("cp1251") for line in original.split(b"\r\n")[:8]]
 
-    # The bus must be up before the program starts, or it will not register.
-    pyatspi.Registry.getDesktop(0)
-    process = subprocess.Popen([program])
-
-    def application():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "marks":
-                return app
-        return None
-
-    app = wait_for("the program on the accessibility bus", application)
-    table = wait_for("the student grid", lambda: find(app, lambda n: n.getRoleName() == "table"))
-    grid = table.queryTable()
+    process, app, grid = start(program)
 
     headings = [grid.getColumnHeader(c).name for c in range(grid.nColumns)]
     expected_headings = ["Город", "Фамилия имя отчество", "Физика", "Матем.", "Информ.",

@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What every driver of the real program through the accessibility bus needs:
-finding a control, waiting for one, and failing with a message."""
+starting it, finding a control, waiting for one, and failing with a message."""
+import subprocess
 import sys
 import time
+
+import pyatspi
 
 
 def fail(message):
@@ -39,3 +42,21 @@ def wait_for(what, probe, seconds=30):
 
 def button(app, names):
     return find(app, lambda n: n.getRoleName() == "push button" and n.name in names)
+
+
+def start(program):
+    """Starts the program; gives its process, its node on the bus and the
+    student grid's table interface once both are there."""
+    # The bus must be up before the program starts, or it will not register.
+    pyatspi.Registry.getDesktop(0)
+    process = subprocess.Popen([program])
+
+    def application():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "marks":
+                return app
+        return None
+
+    app = wait_for("the program on the accessibility bus", application)
+    table = wait_for("the student grid", lambda: find(app, lambda n: n.getRoleName() == "table"))
+    return process, app, table.queryTable()
