@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows installer's whole life under 64-bit Wine, in a fresh prefix of
+# its own: a silent install into a folder with Cyrillic letters and spaces,
+# its files, Start-menu shortcut and uninstall entry; the program driven
+# there (with DRIVER); two upgrades over it that keep the table; the silent
+# uninstall that keeps it too; and a silent install into the default folder.
+#
+# Usage: tests/windows/installer.sh [--empty-table FILE] [--work DIR] SETUP_EXE [DRIVER]
+#   --empty-table FILE  the empty table the setup was made with: a first
+#                       install's Data.fmy must be it, byte for byte (without
+#                       it, the two first installs must at least agree)
+#   --work DIR          keep the prefix and logs there (default: a temporary
+#                       folder, removed when the test passes)
+#   DRIVER              run as DRIVER INSTALL_DIR WINEPREFIX after the first
+#                       install (INSTALL_DIR as a Linux path); must exit 0
+# Runs under Russian regional settings when the system has ru_RU.UTF-8, as on
+# the PCs the program is for.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+empty_table="" work=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --empty-table) empty_table=$(realpath "$2"); shift 2 ;;
+        --work) work=$2; shift 2 ;;
+        --) shift; break ;;
+        -*) echo "installer.sh: unknown option $1" >&2; exit 2 ;;
+        *) break ;;
+    esac
+done
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+    sed -n '9,17s/^# \{0,1\}//p' "$0" >&2
+    exit 2
+fi
+setup=$(realpath "$1")
+driver=${2:-}
+[ -f "$setup" ] || { echo "installer.sh: no setup $setup" >&2; exit 2; }
+[ -z "$empty_table" ] || [ -f "$empty_table" ] || { echo "installer.sh: no empty table $empty_table" >&2; exit 2; }
+
+keep_work=1
+if [ -z "$work" ]; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/marks-installer.XXXXXX")
+    keep_work=0
+fi
+mkdir -p "$work"
+work=$(realpath "$work")
+rm -rf "$work/prefix"
+check=(python3 "$here/installer_check.py")
+
+passed=0
+xvfb_pid=""
+wine_up=0
+finish() {
+    # Only this test's own server: without WINEPREFIX it would be ~/.wine's.
+    if [ "$wine_up" = 1 ]; then
+        /usr/lib/wine/wineserver -k 2>/dev/null || true
+        /usr/lib/wine/wineserver -w 2>/dev/null || true
+    fi
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    if [ "$passed" = 1 ] && [ "$keep_work" = 0 ]; then
+        rm -rf "$work"
+    elif [ "$passed" = 0 ]; then
+        echo "installer.sh: the prefix and the logs are kept in $work" >&2
+    fi
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "installer.sh: FAIL: $*" >&2
+    exit 1
+}
+step() { echo "installer.sh: $*"; }
+
+# await SECONDS WHAT COMMAND...: COMMAND succeeds within SECONDS, or the test
+# fails saying it waited for WHAT.
+await() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || fail "waited ${seconds} s for $what"
+        sleep 0.25
+    done
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    source "$root/tests/support/display.sh"
+    start_xvfb "$work/xvfb.log"
+fi
+if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    export LC_ALL=ru_RU.UTF-8
+    codepage=cp1251
+else
+    echo "installer.sh: no ru_RU.UTF-8 locale here; Wine runs with an English code page"
+    export LC_ALL=C.UTF-8
+    codepage=cp1252
+fi
+# The menu builder would write the shortcuts into this machine's own menu.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine=/usr/lib/wine/wine64
+mkdir -p "$WINEPREFIX"
+wine_up=1
+/usr/lib/wine/wineserver -p
+$wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+# The program's message boxes need a font with Cyrillic letters.
+cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+
+drive_c=$WINEPREFIX/drive_c
+user=$(find "$drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -1)
+[ -n "$user" ] || fail "the new prefix has no user profile"
+profile=$drive_c/users/$user
+# Wine links the profile's Desktop and Documents to this machine's home: a
+# desktop shortcut must land in the prefix, where it can be seen.
+for link in "$profile"/*; do
+    if [ -L "$link" ]; then
+        rm "$link"
+        mkdir "$link"
+    fi
+done
+start_menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+shortcut="$start_menu/Успеваемость по районам.lnk"
+common_start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+default_dir=$profile/AppData/Local/Programs/marks
+installed=(Data.fmy Data.fmy.sample LICENSE.txt THIRD-PARTY.txt marks.exe uninstall.exe ПРОЧТИТЕ.txt)
+
+# Wine's server keeps the registry in memory and writes user.reg about 30 s
+# after a change, or as it stops: with no Windows process left, it is
+# stopped and started again.
+flush_registry() {
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -p
+}
+
+# install LOG ARGUMENTS...: the setup run to its end. Wine quotes an argument
+# with a space, but /D= must reach the setup unquoted: a folder's path goes
+# in as the words between its spaces.
+install() {
+    local log=$1 status=0
+    shift
+    $wine "$setup" "$@" >"$work/$log" 2>&1 || status=$?
+    [ $status -eq 0 ] || fail "the setup $* exited with $status (log: $work/$log)"
+}
+
+listing() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort); }
+expected_listing() { printf '%s\n' "$@" | LC_ALL=C sort; }
+
+# check_install DIR: a complete install in DIR, as a first install leaves it.
+check_install() {
+    local dir=$1
+    [ "$(listing "$dir")" = "$(expected_listing "${installed[@]}")" ] ||
+        fail "$dir holds $(listing "$dir" | tr '\n' ' '), not ${installed[*]}"
+    "${check[@]}" shortcut "$WINEPREFIX" "$shortcut" "$dir" "$codepage" || fail "the Start-menu shortcut"
+    [ ! -e "$common_start_menu/Успеваемость по районам.lnk" ] ||
+        fail "the shortcut is in every user's Start menu, not in this user's alone"
+    local desktop
+    for desktop in "$profile/Desktop" "$drive_c/users/Public/Desktop"; do
+        if [ -n "$(find "$desktop" -iname '*.lnk' -print -quit)" ]; then
+            fail "a silent install made a desktop shortcut: $(find "$desktop" -iname '*.lnk')"
+        fi
+    done
+    flush_registry
+    "${check[@]}" registry "$WINEPREFIX" present "$dir" "$setup" || fail "the uninstall entry"
+}
+
+# 1. A silent install into a folder whose name has Cyrillic letters and spaces.
+custom_windows='C:\Users\Public\Мои программы\Успеваемость 1'
+custom_dir="$drive_c/users/Public/Мои программы/Успеваемость 1"
+read -ra custom_words <<<"/D=$custom_windows"
+step "silent install into $custom_windows"
+install install.log /S "${custom_words[@]}"
+await 30 "the program in $custom_dir" test -f "$custom_dir/marks.exe"
+check_install "$custom_dir"
+if [ -n "$empty_table" ]; then
+    cmp -s "$empty_table" "$custom_dir/Data.fmy" || fail "the first install's Data.fmy is not the empty table"
+fi
+cp "$custom_dir/Data.fmy" "$work/first-table"
+cp "$custom_dir/marks.exe" "$work/marks.exe"
+
+# 2. The program itself, driven through its windows.
+if [ -n "$driver" ]; then
+    step "driver $driver"
+    status=0
+    "$driver" "$custom_dir" "$WINEPREFIX" || status=$?
+    [ $status -eq 0 ] || fail "the driver exited with $status"
+    # What the program's run wrote must be in user.reg, not only in memory.
+    flush_registry
+fi
+
+# 3. Upgrades: the same setup again over the install, with /D= and then
+# without (it finds the earlier folder), replaces the program's files but
+# never the table.
+printf 'rows the user saved\r\n' >>"$custom_dir/Data.fmy"
+cp "$custom_dir/Data.fmy" "$work/user-table"
+printf 'damaged' >"$custom_dir/marks.exe"
+step "silent upgrade over $custom_windows"
+install upgrade.log /S "${custom_words[@]}"
+cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail "the upgrade did not replace marks.exe"
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the upgrade changed Data.fmy"
+check_install "$custom_dir"
+step "silent upgrade without /D="
+printf 'damaged' >"$custom_dir/marks.exe"
+install upgrade-again.log /S
+cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail "the upgrade without /D= did not go to the earlier folder"
+[ ! -e "$default_dir" ] || fail "the upgrade without /D= installed into $default_dir as well"
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the upgrade without /D= changed Data.fmy"
+check_install "$custom_dir"
+
+# 4. The silent uninstall, as Apps & features runs it. Its copy in %TEMP%
+# works on after the uninstaller has returned: its effects are awaited.
+"${check[@]}" quiet-uninstall "$WINEPREFIX" >"$work/quiet-uninstall" || fail "no QuietUninstallString"
+mapfile -d '' -t uninstall <"$work/quiet-uninstall"
+step "silent uninstall: ${uninstall[*]}"
+status=0
+$wine "${uninstall[@]}" >"$work/uninstall.log" 2>&1 || status=$?
+[ $status -eq 0 ] || fail "the uninstaller exited with $status"
+only_table() {
+    [ -f "$custom_dir/Data.fmy" ] || fail "the uninstaller removed Data.fmy"
+    [ "$(listing "$custom_dir")" = Data.fmy ]
+}
+await 60 "the uninstaller to leave only Data.fmy in $custom_dir" only_table
+await 30 "the uninstaller to remove the Start-menu shortcut" test ! -e "$shortcut"
+entry_gone() { "${check[@]}" registry "$WINEPREFIX" absent 2>/dev/null; }
+await 60 "the uninstall entry to leave user.reg" entry_gone
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the uninstall changed Data.fmy"
+
+# 5. A silent install without /D= goes to %LOCALAPPDATA%\Programs\marks.
+# Nothing of the uninstaller may run on beside it.
+flush_registry
+step "silent install into the default folder"
+install install-default.log /S
+await 30 "the program in $default_dir" test -f "$default_dir/marks.exe"
+check_install "$default_dir"
+cmp -s "$work/first-table" "$default_dir/Data.fmy" || fail "the two first installs wrote different tables"
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the install elsewhere changed the old Data.fmy"
+
+passed=1
+table_note="the empty table"
+[ -n "$empty_table" ] || table_note="one table (no --empty-table to compare)"
+echo "PASS: installer lifecycle under Wine ($(basename "$setup"): install, upgrades, uninstall, default folder; first installs write $table_note)"
