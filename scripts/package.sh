@@ -8,6 +8,9 @@
 #   marks-VERSION-linux-PROCESSOR-bundled.tar.gz
 #                                           the folder with Qt and the libraries
 #                                           a desktop may lack copied in
+#   marks-VERSION-windows-x86_64.zip        the Windows folder
+#   marks-VERSION-windows-x86_64-setup.exe  the Windows installer
+#                                           (scripts/windows-release.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-package}")
@@ -29,7 +32,7 @@ configure() {
         -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF "${launcher[@]}" "$@" >/dev/null
 }
 
-rm -rf "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir/bundle"
+rm -rf "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-* "$dir/bundle"
 configure -DMARKS_INSTALL_LAYOUT=system "$@"
 cmake --build "$dir" --parallel "$(nproc)"
 (cd "$dir" && cpack -G DEB >/dev/null)
@@ -105,4 +108,7 @@ libfontconfig1 libdbus-1-3 libglib2.0-0. It has been tried on a fresh
 Debian 12 without Qt.
 NOTE
 tar -C "$dir/bundle" --owner=0 --group=0 --numeric-owner -czf "$dir/$name.tar.gz" "$name"
-ls "$dir"/marks_*.deb "$dir"/marks-*.tar.gz
+
+# Debian's flags are for Linux: the Windows build takes its own.
+env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS "$root/scripts/windows-release.sh" "$dir"
+ls "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-*

@@ -10,9 +10,13 @@
 #   fuzz     each libFuzzer target (clang) for a bounded time
 #   monkey   random input on the sanitized program under Xvfb and openbox
 #   package  the Debian package and the portable folder (scripts/package.sh),
-#            each layout installed and checked, lintian, the folder run
+#            each layout installed and checked, lintian, the folder run; the
+#            Windows zip and installer it writes beside them, read as files
 #   spreadsheet  LibreOffice Calc and the program sharing one clipboard
-#   windows  the core's tests cross-built for 64-bit Windows, run under Wine
+#   windows  the whole program and its tests cross-built for 64-bit Windows
+#            (with Qt built for Windows once per machine), the tests run under
+#            Wine; then the zip and the installer, and the installer, the
+#            program and the uninstaller run end to end in a fresh prefix
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -93,6 +97,7 @@ config_monkey() {
 config_package() {
     "$root/scripts/package.sh" "$root/build-package" -DMARKS_WERROR=ON
     bash "$root/tests/package/check.sh" "$root/build-package"
+    "$root/tests/windows/release-check.sh" "$root/build-package"
 }
 
 # A class list copied in LibreOffice Calc and pasted into the program as the
@@ -102,9 +107,18 @@ config_spreadsheet() {
     "$root/tests/spreadsheet/spreadsheet.sh" "$root/build-tests/marks"
 }
 
-# MinGW-w64 and Wine; GMP, MPFR and libjpeg are built for Windows the first time.
+# MinGW-w64 and Wine; GMP, MPFR and Qt are built for Windows the first time.
+# The end-to-end run holds the saved table against the Linux build's.
 config_windows() {
     "$root/scripts/windows.sh" "$root/build-windows"
+    "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
+    "$root/tests/windows/release-check.sh" "$root/build-windows-release/out"
+    [ -x "$root/build-tests/marks" ] ||
+        CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-tests" "${launcher[@]}" -DMARKS_WERROR=ON
+    MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
+        "$root/tests/windows/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
+        "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
+        "$root/tests/windows/program-run.sh"
 }
 
 configs=("$@")

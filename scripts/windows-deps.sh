@@ -14,18 +14,7 @@ sources="$prefix/src"
 mkdir -p "$sources"
 
 # apt-get source needs the source indexes, which Debian's images leave out.
-if ! apt-get source --print-uris gmp >/dev/null 2>&1; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" tee /etc/apt/sources.list.d/marks-deb-src.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    "${sudo[@]}" apt-get update -qq
-fi
+"$root/scripts/apt-sources.sh" deb-src gmp
 
 unpack() {
     (cd "$sources" && apt-get source --download-only -qq "$1" >/dev/null 2>&1 &&

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cp1251Codec.h"
 
-#include <iconv.h>
-
 #include <bitset>
-#include <cerrno>
-#include <stdexcept>
+
+#include "Cp1251Converter.h"
 
 namespace marks::gui {
 
@@ -18,51 +16,6 @@ namespace {
 constexpr char kUnassignedByte = '\x98';
 constexpr char16_t kUnassignedCharacter = u'\u0098';
 
-// One conversion descriptor per direction, closed when done.
-class Iconv {
-  public:
-    Iconv(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error("iconv cannot convert Windows-1251");
-        }
-    }
-    ~Iconv() { iconv_close(handle_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // Converts all of input onto the end of output; false when a character
-    // has no counterpart.
-    bool convert(std::string_view input, std::string& output) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char buffer[4096];
-        while (inLeft > 0) {
-            char* out = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t result = iconv(handle_, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, static_cast<std::size_t>(out - buffer));
-            if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    iconv_t handle_;
-};
-
-Iconv& decoder() {
-    thread_local Iconv instance("UTF-8", "WINDOWS-1251");
-    return instance;
-}
-
-Iconv& encoder() {
-    thread_local Iconv instance("WINDOWS-1251", "UTF-8");
-    return instance;
-}
-
 }  // namespace
 
 QString Cp1251Codec::decode(std::string_view bytes) {
@@ -71,8 +24,7 @@ QString Cp1251Codec::decode(std::string_view bytes) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = bytes.find(kUnassignedByte, start);
-        // Every other byte has its character, so iconv cannot fail here.
-        decoder().convert(bytes.substr(start, end - start), utf8);
+        Cp1251Converter::toUtf8(bytes.substr(start, end - start), utf8);
         if (end == std::string_view::npos) {
             break;
         }
@@ -89,7 +41,7 @@ std::optional<std::string> Cp1251Codec::encode(const QString& text) {
     for (;;) {
         const qsizetype end = text.indexOf(QChar(kUnassignedCharacter), start);
         const QByteArray utf8 = text.mid(start, end < 0 ? -1 : end - start).toUtf8();
-        if (!encoder().convert(
+        if (!Cp1251Converter::fromUtf8(
                 std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), bytes)) {
             return std::nullopt;
         }

@@ -64,12 +64,12 @@ class FontsTest : public QObject {
         QFETCH(int, strike);
         const QFont font = Fonts::msSansSerif(characterHeight, bold);
         const QFontInfo info(font);
-        QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(info.family(), Fonts::strikeFamily(strike));
         QCOMPARE(info.pixelSize(), strike);
         QCOMPARE(info.bold(), bold);
         QCOMPARE(info.styleName(), bold ? QStringLiteral("Bold") : QStringLiteral("Medium"));
         const QRawFont raw = QRawFont::fromFont(font);
-        QCOMPARE(raw.familyName(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(raw.familyName(), Fonts::strikeFamily(strike));
         QCOMPARE(qRound(raw.pixelSize()), strike);
         const QFontMetrics metrics(font);
         QCOMPARE(metrics.height(), strike);
@@ -114,13 +114,13 @@ class FontsTest : public QObject {
         for (const QWidget* window :
              {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2)}) {
             const QFontInfo info(window->font());
-            QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(info.family(), Fonts::strikeFamily(13));
             QCOMPARE(info.pixelSize(), 13);
             QVERIFY(!info.bold());
         }
         for (const QLabel* label : {form3.Label1, form3.Label3, form3.nov, form3.mal}) {
             const QFontInfo info(label->font());
-            QCOMPARE(info.family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(info.family(), Fonts::strikeFamily(20));
             QCOMPARE(info.pixelSize(), 20);
             QVERIFY(info.bold());
         }

@@ -142,7 +142,8 @@ class ScreenDensityTest : public QObject {
              {static_cast<const QWidget*>(form1.Button3), static_cast<const QWidget*>(form2.Sg2),
               static_cast<const QWidget*>(form3.Label1), static_cast<const QWidget*>(form3.kal)}) {
             const QFont font = control->font();
-            QCOMPARE(QFontInfo(font).family() == QStringLiteral("MS Sans Serif"), bitmap);
+            const QFontInfo info(font);
+            QCOMPARE(info.family() == Fonts::strikeFamily(info.pixelSize()), bitmap);
             const QRawFont raw = QRawFont::fromFont(font);
             for (const QChar letter : QStringLiteral("НовокузнецкМеждуреченскЁё-,0123456789")) {
                 QVERIFY2(raw.supportsCharacter(letter), qPrintable(QString(letter)));

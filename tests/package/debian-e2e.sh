@@ -17,8 +17,10 @@
 set -euo pipefail
 deb_name=$(basename "$1")
 bundled_tarball=${2:+$(realpath "$2")}
-mirror=${3:-http://deb.debian.org/debian}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# By default the archive this machine itself installs from.
+mirror=${3:-$("$here/../../scripts/apt-sources.sh" mirror)}
+[ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources: give one"; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
 
 chroot_dir=$(mktemp -d /var/tmp/marks-e2e.XXXXXX)

@@ -89,7 +89,8 @@ await() {
 
 if [ -z "${DISPLAY:-}" ]; then
     source "$root/tests/support/display.sh"
-    start_xvfb "$work/xvfb.log"
+    # Room for the main window at 200 % (1600 × 1200) and its frame.
+    start_xvfb "$work/xvfb.log" 2048x1600
 fi
 if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
     export LC_ALL=ru_RU.UTF-8

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -205,8 +209,10 @@ class Form1Test : public QObject {
         QTest::addColumn<bool>("save");
         QTest::addColumn<QString>("text");
         const QString denied = QStringLiteral("File access denied.");
+#ifndef _WIN32
         QTest::newRow("fifo, load") << "fifo" << false << denied;
         QTest::newRow("fifo, save") << "fifo" << true << denied;
+#endif
         QTest::newRow("directory, load") << "directory" << false << denied;
         QTest::newRow("directory, save") << "directory" << true << denied;
         QTest::newRow("hard link, save")
@@ -221,15 +227,23 @@ class Form1Test : public QObject {
         QFETCH(bool, save);
         QFETCH(QString, text);
         const QString otherName = QCoreApplication::applicationDirPath() + "/Other.fmy";
-        if (kind == "fifo") {
-            QCOMPARE(::mkfifo(QFile::encodeName(databasePath()).constData(), 0666), 0);
-        } else if (kind == "directory") {
+        if (kind == "directory") {
             QVERIFY(QDir().mkdir(databasePath()));
-        } else {
+        } else if (kind == "hardlink") {
             writeDatabase("old\r\n");
+#ifdef _WIN32
+            QVERIFY(::CreateHardLinkW(reinterpret_cast<const wchar_t*>(otherName.utf16()),
+                                      reinterpret_cast<const wchar_t*>(databasePath().utf16()),
+                                      nullptr));
+#else
             QCOMPARE(::link(QFile::encodeName(databasePath()).constData(),
                             QFile::encodeName(otherName).constData()),
                      0);
+#endif
+        } else {
+#ifndef _WIN32
+            QCOMPARE(::mkfifo(QFile::encodeName(databasePath()).constData(), 0666), 0);
+#endif
         }
         BoxRecorder boxes(true);
         TForm3 form3;
@@ -520,6 +534,9 @@ class Form1Test : public QObject {
 
     // The question comes first; a path that cannot be built fails after Yes.
     void pathIsBuiltAfterTheQuestion() {
+#ifdef _WIN32
+        QSKIP("Windows keeps the file of a running program: it cannot be deleted");
+#endif
         QTemporaryDir directory;
         QVERIFY(directory.isValid());
         const QString copy = directory.filePath(QStringLiteral("form1_tests"));

@@ -136,7 +136,7 @@ class Form3Test : public QObject {
         QVERIFY(marks::gui::Fonts::haveMsSansSerif());
         // Characters 16 pixels high: the 20 pixel strike, and the text
         // extent counts the bold face's overhang pixel.
-        QCOMPARE(QFontInfo(caption->font()).family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(QFontInfo(caption->font()).family(), marks::gui::Fonts::strikeFamily(20));
         QCOMPARE(QFontInfo(caption->font()).pixelSize(), 20);
         QCOMPARE(QFontMetrics(caption->font()).ascent(), 16);
         QCOMPARE(caption->geometry(), bounds);

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,6 +32,22 @@ using marks::gui::TForm3;
 
 namespace {
 
+#ifdef _WIN32
+PROCESS_MEMORY_COUNTERS memoryCounters() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+}
+
+long residentBytes() {
+    return static_cast<long>(memoryCounters().WorkingSetSize);
+}
+
+long peakResidentBytes() {
+    return static_cast<long>(memoryCounters().PeakWorkingSetSize);
+}
+#else
 long residentBytes() {
     long pages = 0;
     long resident = 0;
@@ -43,6 +65,7 @@ long peakResidentBytes() {
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss * 1024;
 }
+#endif
 
 }  // namespace
 

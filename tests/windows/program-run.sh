@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The installed Windows program used as a teacher would, under Wine: started
+# from the install folder with the sample as its table, its window checked on
+# a screenshot, the averages worked out and the table saved through the
+# buttons, the class list saved as a PDF, and the same window at 200 %
+# (LogPixels 192). The saved Data.fmy must be byte for byte what the Linux
+# build writes after the same steps (MARKS_LINUX_PROGRAM names that build).
+# Usage: program-run.sh INSTALL_DIR WINEPREFIX  (DISPLAY set, wineserver up)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+folder=$1
+export WINEPREFIX=$2
+linux_program=${MARKS_LINUX_PROGRAM:?the Linux build of the program, for the reference}
+shots=${MARKS_SHOTS:-$(mktemp -d)}
+mkdir -p "$shots/windows" "$shots/linux"
+drive=(/usr/bin/python3 "$here/program_run.py")
+
+cp "$folder/Data.fmy.sample" "$folder/Data.fmy"
+"${drive[@]}" run "$folder" "$shots/windows" wine
+
+reference=$(mktemp -d)
+trap 'rm -rf "$reference"' EXIT
+cp "$linux_program" "$reference/marks"
+cp "$folder/Data.fmy.sample" "$reference/Data.fmy"
+HOME=$reference "${drive[@]}" run "$reference" "$shots/linux"
+if ! cmp "$folder/Data.fmy" "$reference/Data.fmy"; then
+    echo "FAIL: the table saved on Windows differs from the Linux build's"
+    exit 1
+fi
+echo "Data.fmy: the same bytes as the Linux build's"
+
+# 200 %: Wine takes the screen's dots per inch from the registry when its
+# server starts.
+dpi() {
+    local key
+    for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
+        /usr/lib/wine/wine64 reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    done
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -p
+}
+dpi 192
+"${drive[@]}" look "$folder" "$shots/windows" 2 wine
+dpi 96
+"${drive[@]}" look "$folder" "$shots/windows" 1 wine
+echo "program-run: PASS (screenshots in $shots)"
