@@ -157,21 +157,44 @@ def press(window_id, index):
     click(window_id, x + width // 2, BUTTONS_TOP + BUTTONS_HEIGHT // 2)
 
 
+def start(command, shots, name):
+    """Starts the program and gives its process and its main window. Once in
+    a while under Wine the first program of a new prefix never maps its
+    window (seen in one run of about ten): what the screen holds then is
+    kept, and the program is started once more."""
+    for attempt in (1, 2):
+        # Wine's output goes to a file, never a pipe: its services keep a pipe open.
+        log = open(os.path.join(shots, "%s-%d.log" % (name, attempt)), "wb")
+        process = subprocess.Popen(command, stdout=log, stderr=log, cwd="/")
+        deadline = time.time() + 90
+        while time.time() < deadline and process.poll() is None:
+            form1 = window("Form1")
+            if form1:
+                return process, form1
+            time.sleep(0.25)
+        screenshot(os.path.join(shots, "%s-%d-no-window.png" % (name, attempt)))
+        with open(os.path.join(shots, "%s-%d-windows.txt" % (name, attempt)), "w") as tree:
+            subprocess.run(["xwininfo", "-root", "-tree"], stdout=tree, stderr=tree)
+        print("no window Form1 (attempt %d, the program %s); see %s"
+              % (attempt, "ended with %s" % process.returncode if process.poll() is not None
+                 else "still running", shots))
+        process.kill()
+        process.wait()
+    fail("the program showed no window Form1")
+
+
 def run(folder, shots, wine):
     table = os.path.join(folder, "Data.fmy")
-    log = open(os.path.join(shots, "program.log"), "wb")
     if wine:
-        # Wine's output goes to a file, never a pipe: its services keep a pipe open.
-        process = subprocess.Popen(["/usr/lib/wine/wine64", os.path.join(folder, "marks.exe")],
-                                   stdout=log, stderr=log, cwd="/")
+        command = ["/usr/lib/wine/wine64", os.path.join(folder, "marks.exe")]
         documents = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
                                  os.environ.get("USER", "root"), "Documents")
     else:
-        process = subprocess.Popen([os.path.join(folder, "marks")], stdout=log, stderr=log)
+        command = [os.path.join(folder, "marks")]
         documents = os.path.expanduser("~/Documents")
         if not os.path.isdir(documents):
             documents = os.path.expanduser("~")
-    form1 = wait_for("the window Form1", lambda: window("Form1"), 90)
+    process, form1 = start(command, shots, "program")
     # The first paint of the loaded table.
     time.sleep(2)
     left, top = origin(form1)
@@ -231,13 +254,11 @@ def run(folder, shots, wine):
 
 def look(folder, shots, scale, wine):
     """Starts the program, checks its window at the scale and ends it."""
-    log = open(os.path.join(shots, "program-%s.log" % scale), "wb")
     if wine:
         command = ["/usr/lib/wine/wine64", os.path.join(folder, "marks.exe")]
     else:
         command = [os.path.join(folder, "marks")]
-    process = subprocess.Popen(command, stdout=log, stderr=log, cwd="/")
-    form1 = wait_for("the window Form1", lambda: window("Form1"), 90)
+    process, form1 = start(command, shots, "program-%s" % scale)
     time.sleep(2)
     left, top = origin(form1)
     check_layout(screenshot(os.path.join(shots, "form1-%s.png" % scale)), scale, left, top)
