@@ -33,8 +33,13 @@ run_ctest() {
 
 config_gcc() {
     check_fonts
-    CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-tests" "${launcher[@]}" -DMARKS_WERROR=ON
+    build_gcc
     run_ctest "$root/build-tests"
+}
+
+# The GCC build, which the other configurations that need a Linux program share.
+build_gcc() {
+    CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-tests" "${launcher[@]}" -DMARKS_WERROR=ON
 }
 
 # The bitmap fonts in resources/fonts are built ahead of time from the Wine
@@ -113,8 +118,7 @@ config_windows() {
     "$root/scripts/windows.sh" "$root/build-windows"
     "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
     "$root/tests/windows/release-check.sh" "$root/build-windows-release/out"
-    [ -x "$root/build-tests/marks" ] ||
-        CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-tests" "${launcher[@]}" -DMARKS_WERROR=ON
+    [ -x "$root/build-tests/marks" ] || build_gcc
     MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
         "$root/tests/windows/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
         "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
