@@ -3,19 +3,18 @@
 
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
+#include "widgets/SaveFileDialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace marks::gui {
@@ -24,17 +23,6 @@ namespace {
 
 constexpr qreal kMarginMillimetres = 15;
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
-
-// Where the next PDF goes: the documents folder the first time, then the
-// folder last used, for every window alike.
-QString& pdfFolder() {
-    static QString folder = [] {
-        const QString documents =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
-    }();
-    return folder;
-}
 
 }  // namespace
 
@@ -129,15 +117,14 @@ void PrintCommands::savePdf() {
     if (!pdf_->isEnabled()) {
         return;
     }
-    QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранить как PDF"),
-                                                QDir(pdfFolder()).filePath(pdfName_), kPdfFilter);
+    const QString path =
+        SaveFileDialog::ask(window_, QStringLiteral("Сохранить как PDF"),
+                            QDir(SaveFileDialog::documentFolder()).filePath(pdfName_),
+                            {{kPdfFilter, QStringLiteral("pdf")}});
     if (path.isEmpty()) {
         return;
     }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".pdf");
-    }
-    pdfFolder() = QFileInfo(path).absolutePath();
+    SaveFileDialog::documentFolder() = QFileInfo(path).absolutePath();
     saveTo(path);
 }
 

@@ -2,11 +2,11 @@
 #include "windows/MapImageCommands.h"
 
 #include "MessageBoxes.h"
+#include "widgets/SaveFileDialog.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -56,18 +56,13 @@ void MapImageCommands::copy() {
 
 void MapImageCommands::save() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    QString filter = kPngFilter;
-    QString path =
-        QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранить изображение"),
-                                     QDir(pictures.isEmpty() ? QDir::homePath() : pictures)
-                                         .filePath(QStringLiteral("Карта.png")),
-                                     kPngFilter + QStringLiteral(";;") + kJpegFilter, &filter);
+    const QString path = SaveFileDialog::ask(
+        window_, QStringLiteral("Сохранить изображение"),
+        QDir(pictures.isEmpty() ? QDir::homePath() : pictures)
+            .filePath(QStringLiteral("Карта.png")),
+        {{kPngFilter, QStringLiteral("png")}, {kJpegFilter, QStringLiteral("jpg")}});
     if (path.isEmpty()) {
         return;
-    }
-    // A name without a suffix takes the one of the chosen kind.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += filter == kJpegFilter ? QStringLiteral(".jpg") : QStringLiteral(".png");
     }
     saveTo(path);
 }

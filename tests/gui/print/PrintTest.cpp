@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -527,6 +528,47 @@ class PrintTest : public QObject {
         QCOMPARE(pdfInfo(directory.filePath(QStringLiteral("карта.pdf")), QStringLiteral("Pages")),
                  QStringLiteral("1"));
         QVERIFY(!QFile::exists(directory.filePath(QStringLiteral("Рейтинг районов.pdf"))));
+    }
+
+    // A bare name is «Отчёт.pdf» already when the dialog asks about
+    // replacing; No leaves the file and the dialog open.
+    void pdfDialogAsksBeforeReplacingTheSuffixedFile() {
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        const QString existing = directory.filePath(QStringLiteral("Отчёт.pdf"));
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        TForm3 form3;
+        form3.prepareShowing();
+        QString question;
+        bool stillOpen = false;
+        QTimer::singleShot(0, &form3, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->selectFile(directory.filePath(QStringLiteral("Отчёт")));
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box != nullptr) {
+                    question = box->text();
+                    box->button(QMessageBox::No)->click();
+                }
+                QTimer::singleShot(0, dialog, [&, dialog] {
+                    stillOpen = QApplication::activeModalWidget() == dialog;
+                    dialog->reject();
+                });
+            });
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        printingOf(form3).savePdf();
+        QVERIFY2(question.contains(QStringLiteral("Отчёт.pdf")), qPrintable(question));
+        QVERIFY(stillOpen);
+        QVERIFY(boxes.boxes.isEmpty());
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
     }
 
     void failedPdfShowsTheErrorBox() {
