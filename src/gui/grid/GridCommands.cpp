@@ -289,6 +289,13 @@ void GridCommands::clearHistory() {
     updateActions();
 }
 
+// The in-place editor claims these keys for its own text before any
+// shortcut sees them, so a window-wide undo never reaches past the typing.
+void GridCommands::extendHistoryKeysToWindow() {
+    undo_->setShortcutContext(Qt::WindowShortcut);
+    redo_->setShortcutContext(Qt::WindowShortcut);
+}
+
 void GridCommands::undo() {
     if (history_ && history_->canUndo()) {
         select(history_->undo(cells_));

@@ -42,6 +42,11 @@ class GridCommands : public QObject {
     // Nothing before now can be undone.
     void clearHistory();
 
+    // Undo and redo answer their keys wherever the focus is in the grid's
+    // window, after a click on a button too; the in-place editor keeps them
+    // for its own text.
+    void extendHistoryKeysToWindow();
+
     // A copy of the whole grid ends after the last row whose cell in
     // `column` holds text; a selection of some rows copies them as they are.
     void endWholeCopyAtLastRowWith(int column) { keyColumn_ = column; }

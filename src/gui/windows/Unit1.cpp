@@ -60,6 +60,7 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
     commands_ = new GridCommands(*Sg, table_.grid(),
                                  {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
                                   StudentTable::kLastStudentRow});
+    commands_->extendHistoryKeysToWindow();
     auto* printing = new PrintCommands(
         *this, QStringLiteral("Оценки.pdf"),
         [this] {

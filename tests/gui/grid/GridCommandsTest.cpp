@@ -446,6 +446,43 @@ class GridCommandsTest : public QObject {
         QCOMPARE(w.commands().history()->undoCount(), 1u);
     }
 
+    // After a click on a button the table's history still answers its keys;
+    // inside the editor they stay the editor's own.
+    void historyKeysWorkAnywhereInTheWindow() {
+        MainWindow w;
+        w.table().SetCell(0, 1, kKaltan);
+        w.table().SetCell(1, 1, "Name");
+        for (int column = 2; column <= 7; ++column) {
+            w.table().SetCell(column, 1, "4");
+        }
+        QTest::mouseClick(w.form.Button3, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), w.form.Button3);
+        const std::string average = w.table().GetCell(8, 1);
+        QVERIFY(!average.empty());
+        QTest::keyClick(w.form.Button3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(8, 1), "");
+        QTest::keyClick(w.form.Button3, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(8, 1), average);
+        QTest::keyClick(w.form.Button3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.table().GetCell(8, 1), "");
+
+        selectCells(*w.form.Sg, CellRange::cell(1, 5));
+        w.form.Sg->setFocus();
+        typeText(w.form.Sg, QStringLiteral("ab"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        for (const QKeyCombination key :
+             {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Z}) {
+            QTest::keyClick(editor, key.key(), key.keyboardModifiers());
+            QCoreApplication::processEvents();
+            QCOMPARE(w.table().GetCell(8, 1), "");
+            QVERIFY(editorOpen(*w.form.Sg));
+        }
+        QVERIFY(editor->text() != QStringLiteral("ab"));
+        QVERIFY(w.commands().redoAction()->isEnabled());
+    }
+
     // The load stays as it was; undo brings back the table before it.
     void undoOfALoad() {
         writeDatabase(QByteArray(kKaltan) + "\r\nName\r\n5\r\n");
