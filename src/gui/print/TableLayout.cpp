@@ -50,7 +50,16 @@ TableLayout::TableLayout(const QStringList& headings, const QList<int>& shares,
 }
 
 qreal TableLayout::fitted(const Column& column, bool wrapped) const {
-    return std::max(column.text, wrapped ? column.word : column.whole) + 2 * padding_;
+    return std::max(column.text, wrapped ? column.word : column.whole) + spare();
+}
+
+qreal TableLayout::narrowest(const Column& column) const {
+    return column.word + spare();
+}
+
+qreal TableLayout::spare() const {
+    // A pixel more, or the layout's rounding may wrap a heading that fits.
+    return 2 * padding_ + 1;
 }
 
 qreal TableLayout::neededWidth() const {
@@ -79,7 +88,7 @@ QList<qreal> TableLayout::columnWidths(qreal width) const {
             widths << 0;
             shares += column.share;
             wanted += fitted(column, true);
-            least += column.word + 2 * padding_;
+            least += narrowest(column);
         } else {
             widths << fitted(column, wrapped);
             fixed += widths.back();
@@ -100,7 +109,7 @@ QList<qreal> TableLayout::columnWidths(qreal width) const {
         // Short texts stay whole; only the longest are cut, all at one
         // width, none narrower than its heading's words.
         const auto widthAt = [this](const Column& column, qreal level) {
-            return std::clamp(level, column.word + 2 * padding_, fitted(column, true));
+            return std::clamp(level, narrowest(column), fitted(column, true));
         };
         qreal low = 0;
         qreal high = width;
@@ -123,7 +132,7 @@ QList<qreal> TableLayout::columnWidths(qreal width) const {
     // Paper too narrow even for that: everything in proportion, cut.
     for (qsizetype index = 0; index < columns_.size(); ++index) {
         if (columns_[index].share > 0) {
-            widths[index] = columns_[index].word + 2 * padding_;
+            widths[index] = narrowest(columns_[index]);
         }
     }
     const qreal total = sum(widths);

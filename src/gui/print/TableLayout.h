@@ -43,6 +43,10 @@ class TableLayout {
 
     // A column as wide as its texts, its heading whole or wrapped.
     qreal fitted(const Column& column, bool wrapped) const;
+    // A column with a share: its heading's widest word.
+    qreal narrowest(const Column& column) const;
+    // What a column has beside its text.
+    qreal spare() const;
 
     QFont font_;
     const QPaintDevice& device_;

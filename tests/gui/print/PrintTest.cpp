@@ -202,18 +202,35 @@ QStringList pdfWords(const QString& pdf) {
     return words(pdfPages(pdf).join(QLatin1Char('\n')));
 }
 
-// Every letter and digit of some words, in order of code.
+// Every letter of some words, in order of code.
 QList<QChar> letters(const QStringList& words) {
     QList<QChar> all;
     for (const QString& word : words) {
         for (const QChar letter : word) {
-            if (letter.isLetterOrNumber()) {
+            if (letter.isLetter()) {
                 all << letter;
             }
         }
     }
     std::sort(all.begin(), all.end());
     return all;
+}
+
+// The letters of each word, in order; the words with none left out.
+QStringList letterWords(const QStringList& words) {
+    QStringList kept;
+    for (const QString& word : words) {
+        QString letters;
+        for (const QChar letter : word) {
+            if (letter.isLetter()) {
+                letters += letter;
+            }
+        }
+        if (!letters.isEmpty()) {
+            kept << letters;
+        }
+    }
+    return kept;
 }
 
 // The PDF that cups-pdf makes of the job titled `title`, once finished;
@@ -361,26 +378,28 @@ class PrintTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pageSize");
         QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("wrapped");
         // The sample's longest name, in its longest town.
         QTest::newRow("names of every day") << QStringLiteral("Пономарёва Александра Вячеславовна")
-                                            << QStringLiteral("595 x 842") << false;
+                                            << QStringLiteral("595 x 842") << false << true;
         QTest::newRow("a name too long for portrait")
             << QStringLiteral(
                    "Константинопольская-Преображенская Александра-Виктория "
                    "Вячеславовна")
-            << QStringLiteral("842 x 595") << false;
+            << QStringLiteral("842 x 595") << false << false;
         QTest::newRow("a name too long for landscape")
             << QStringLiteral(
                    "Константинопольская-Преображенская Александра-Виктория "
                    "Вячеславовна, она же Константинопольская-Преображенская "
                    "Александра-Виктория Вячеславовна")
-            << QStringLiteral("842 x 595") << true;
+            << QStringLiteral("842 x 595") << true << true;
     }
 
     void classListReadsOnPaper() {
         QFETCH(QString, name);
         QFETCH(QString, pageSize);
         QFETCH(bool, cut);
+        QFETCH(bool, wrapped);
         BoxRecorder boxes;
         QTemporaryDir directory;
         directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
@@ -412,6 +431,17 @@ class PrintTest : public QObject {
             return line.contains(QStringLiteral("Междуреченск"));
         });
         QVERIFY(second != lines.end());
+        // «Средний Бал» on one line where the headings fit whole, on two
+        // where the page is too narrow for that.
+        const auto placedOnPage1 = [&placed](const QString& text) {
+            return std::find_if(placed.begin(), placed.end(), [&text](const PlacedWord& word) {
+                return word.page == 1 && word.text == text;
+            });
+        };
+        const auto average = placedOnPage1(QStringLiteral("Средний"));
+        const auto mark = placedOnPage1(QStringLiteral("Бал"));
+        QVERIFY(average != placed.end() && mark != placed.end());
+        QCOMPARE(mark->box.center().y() > average->box.bottom(), wrapped);
         if (cut) {
             QVERIFY2(second->contains(QStringLiteral("…")) && !second->contains(name),
                      qPrintable(*second));
@@ -838,12 +868,17 @@ class PrintTest : public QObject {
             const QStringList printed = pdfWords(arrived);
             QVERIFY(printed.size() > 5);
             if (name != QLatin1String("map")) {
-                QCOMPARE(printed, pdfWords(direct));
+                // Ghostscript in cups-pdf redraws one of the two subsets
+                // that the PostScript carries of the face as pictures,
+                // which of them depending on the glyphs in use: here the
+                // digits' and the stops'. The paper shows them; the words'
+                // letters arrive, in order.
+                QCOMPARE(letterWords(printed), letterWords(pdfWords(direct)));
             } else {
                 // The landscape page arrives turned, its text over the picture
                 // in pieces and in another order, and the narrowed captions'
-                // dashes lost on the way through PostScript: the same
-                // letters and digits all the same.
+                // dashes and the digits lost as text on the way through
+                // PostScript, as above: the same letters all the same.
                 QCOMPARE(letters(printed), letters(pdfWords(direct)));
             }
         }
