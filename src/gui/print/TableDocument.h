@@ -9,7 +9,6 @@
 #include "print/PrintDocument.h"
 #include "records/CellRange.h"
 
-class QPaintDevice;
 class QTableView;
 
 namespace marks::gui {
