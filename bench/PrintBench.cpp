@@ -44,7 +44,8 @@ marks::gui::TableDocument fullClassList() {
         cells << QStringLiteral("4,33");
         rows << cells;
     }
-    return {headings, {92, 195, 64, 64, 64, 64, 64, 62, 72}, rows};
+    // The town and the name share what the marks leave, as the window prints them.
+    return {headings, {92, 195, 0, 0, 0, 0, 0, 0, 0}, rows};
 }
 
 void writePlainText(const marks::gui::TableDocument& document, const QString& path) {

@@ -105,8 +105,7 @@ QRectF MapDocument::placement(const QPagedPaintDevice& device) const {
 }
 
 bool MapDocument::paint(QPagedPaintDevice& device) const {
-    const PageFrame frame(device, areaOf(device), PageFrame::applicationTitle(),
-                          PageFrame::today());
+    const PageFrame frame(device, areaOf(device), title(), PageFrame::today());
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/PageFrame.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -39,10 +38,6 @@ QFont PageFrame::font(qreal points, bool bold) {
     face.setPointSizeF(points);
     face.setBold(bold);
     return face;
-}
-
-QString PageFrame::applicationTitle() {
-    return QCoreApplication::applicationName();
 }
 
 QString PageFrame::today() {

@@ -11,7 +11,7 @@ class QPaintDevice;
 namespace marks::gui {
 
 // What every printed page has around its body: a header line with the
-// application's title and the date, and «Страница N из M» at the foot. All
+// document's name and the date, and «Страница N из M» at the foot. All
 // figures are in the device's pixels, from the corner of the margins.
 class PageFrame {
   public:
@@ -20,8 +20,7 @@ class PageFrame {
 
     // The printed face: scalable, with Cyrillic letters, never a bitmap strike.
     static QFont font(qreal points, bool bold = false);
-    // The application's title and today's date, as the header shows them.
-    static QString applicationTitle();
+    // Today's date, as the header shows it.
     static QString today();
 
     // What is left for the document between the header and the foot.

@@ -26,10 +26,10 @@ const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 
 }  // namespace
 
-PrintCommands::PrintCommands(QWidget& window, QString pdfName, Maker make, Ready ready)
+PrintCommands::PrintCommands(QWidget& window, QString title, Maker make, Ready ready)
     : QObject(&window),
       window_(window),
-      pdfName_(std::move(pdfName)),
+      title_(std::move(title)),
       make_(std::move(make)),
       ready_(std::move(ready)) {
     print_ = new QAction(QStringLiteral("Печать…"), this);
@@ -83,10 +83,32 @@ void PrintCommands::prepare(QPrinter& printer, const PrintDocument& document) {
     printer.setPageOrientation(document.bestOrientation(printer.pageLayout()));
 }
 
+std::unique_ptr<PrintDocument> PrintCommands::makeDocument() const {
+    std::unique_ptr<PrintDocument> document = make_();
+    document->setTitle(title_);
+    return document;
+}
+
+bool PrintCommands::paintOn(QPrinter& printer, const PrintDocument& document) {
+    if (document.paint(printer) && printer.printerState() != QPrinter::Error) {
+        return true;
+    }
+    // Printing to a file from the system's dialog has no printer to name.
+    const QString target = printer.printerName().isEmpty()
+                               ? QDir::toNativeSeparators(printer.outputFileName())
+                               : printer.printerName();
+    MessageBoxes::error(QStringLiteral("Не удалось напечатать документ на «%1».").arg(target));
+    return false;
+}
+
 bool PrintCommands::printOn(QPrinter& printer) const {
-    const std::unique_ptr<PrintDocument> document = make_();
-    prepare(printer, *document);
-    return document->paint(printer);
+    bool printed = false;
+    ErrorHandling::run([&] {
+        const std::unique_ptr<PrintDocument> made = makeDocument();
+        prepare(printer, *made);
+        printed = paintOn(printer, *made);
+    });
+    return printed;
 }
 
 void PrintCommands::print() {
@@ -95,19 +117,15 @@ void PrintCommands::print() {
         return;
     }
     ErrorHandling::run([this] {
-        const std::unique_ptr<PrintDocument> document = make_();
+        const std::unique_ptr<PrintDocument> made = makeDocument();
         QPrinter printer(QPrinter::HighResolution);
-        prepare(printer, *document);
+        printer.setDocName(title_);
+        prepare(printer, *made);
         QPrintPreviewDialog preview(&printer, &window_);
         preview.setWindowTitle(QStringLiteral("Предварительный просмотр"));
-        connect(
-            &preview, &QPrintPreviewDialog::paintRequested, this, [&document](QPrinter* target) {
-                // The preview's own pages always take paint; a printer may not.
-                if (!document->paint(*target)) {
-                    MessageBoxes::error(QStringLiteral("Не удалось напечатать документ на «%1».")
-                                            .arg(target->printerName()));
-                }
-            });
+        // The preview's own pages always take paint; a printer may not.
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+                [&made](QPrinter* target) { paintOn(*target, *made); });
         preview.exec();
     });
 }
@@ -117,10 +135,10 @@ void PrintCommands::savePdf() {
     if (!pdf_->isEnabled()) {
         return;
     }
-    const QString path =
-        SaveFileDialog::ask(window_, QStringLiteral("Сохранить как PDF"),
-                            QDir(SaveFileDialog::documentFolder()).filePath(pdfName_),
-                            {{kPdfFilter, QStringLiteral("pdf")}});
+    const QString path = SaveFileDialog::ask(
+        window_, QStringLiteral("Сохранить как PDF"),
+        QDir(SaveFileDialog::documentFolder()).filePath(title_ + QStringLiteral(".pdf")),
+        {{kPdfFilter, QStringLiteral("pdf")}});
     if (path.isEmpty()) {
         return;
     }
@@ -131,19 +149,20 @@ void PrintCommands::savePdf() {
 bool PrintCommands::saveTo(const QString& path) const {
     bool saved = false;
     ErrorHandling::run([&] {
-        const std::unique_ptr<PrintDocument> document = make_();
+        const std::unique_ptr<PrintDocument> made = makeDocument();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setCreator(QCoreApplication::applicationName());
+        printer.setDocName(title_);
         // The system's paper is its default printer's; A4 where there is none.
         const QPrinterInfo system = QPrinterInfo::defaultPrinter();
         const QPageSize paper = system.isNull() || !system.defaultPageSize().isValid()
                                     ? QPageSize(QPageSize::A4)
                                     : system.defaultPageSize();
         printer.setPageSize(paper);
-        prepare(printer, *document);
-        saved = document->paint(printer) && printer.printerState() != QPrinter::Error;
+        prepare(printer, *made);
+        saved = made->paint(printer) && printer.printerState() != QPrinter::Error;
     });
     if (!saved) {
         MessageBoxes::error(QStringLiteral("Не удалось сохранить документ в файл «%1».")

@@ -19,8 +19,9 @@ namespace marks::gui {
 
 // A window's way to paper: «Печать…» (Ctrl+P) shows a preview whose print
 // button leads to the system's print dialog; «Сохранить как PDF…» asks for
-// a file. Both are enabled only while there is something to print. The
-// document is made afresh from the window each time.
+// a file, named after the document. Both are enabled only while there is
+// something to print. The document is made afresh from the window each
+// time, and its title heads its pages.
 class PrintCommands : public QObject {
     Q_OBJECT
 
@@ -28,7 +29,7 @@ class PrintCommands : public QObject {
     using Maker = std::function<std::unique_ptr<PrintDocument>()>;
     using Ready = std::function<bool()>;
 
-    PrintCommands(QWidget& window, QString pdfName, Maker make, Ready ready);
+    PrintCommands(QWidget& window, QString title, Maker make, Ready ready);
 
     // Puts both commands last in a menu, after a separator.
     void addTo(QMenu& menu);
@@ -45,7 +46,8 @@ class PrintCommands : public QObject {
     static void prepare(QPrinter& printer, const PrintDocument& document);
     // Prints the window's document on the printer as it is chosen, with no
     // dialog; the margins and the orientation are set as for the preview.
-    // False when the printer cannot be painted on.
+    // Shows the error box and gives false when the printer cannot be
+    // painted on.
     bool printOn(QPrinter& printer) const;
     // Writes the document as a PDF on the system's paper, A4 without a
     // printer; shows the error box and gives false when it fails.
@@ -57,8 +59,11 @@ class PrintCommands : public QObject {
     void updateActions();
 
   private:
+    std::unique_ptr<PrintDocument> makeDocument() const;
+    static bool paintOn(QPrinter& printer, const PrintDocument& document);
+
     QWidget& window_;
-    QString pdfName_;
+    QString title_;
     Maker make_;
     Ready ready_;
     QAction* print_;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QString>
+
+#include <utility>
 
 class QPagedPaintDevice;
 
@@ -13,6 +16,10 @@ namespace marks::gui {
 class PrintDocument {
   public:
     virtual ~PrintDocument() = default;
+
+    // The document's name, which heads every page.
+    const QString& title() const { return title_; }
+    void setTitle(QString title) { title_ = std::move(title); }
 
     // The orientation that suits the document on the layout's paper; by
     // default whatever the layout already has.
@@ -27,6 +34,9 @@ class PrintDocument {
     PrintDocument() = default;
     PrintDocument(const PrintDocument&) = default;
     PrintDocument& operator=(const PrintDocument&) = default;
+
+  private:
+    QString title_;
 };
 
 }  // namespace marks::gui

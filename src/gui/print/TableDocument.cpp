@@ -2,34 +2,30 @@
 #include "print/TableDocument.h"
 
 #include "print/PageFrame.h"
+#include "print/TableLayout.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
 
 #include <algorithm>
-#include <numeric>
 
 namespace marks::gui {
 
 namespace {
 
-// The grid's text is 8 points on a 96 dpi screen; on paper it grows with
-// the columns, within reason.
-constexpr qreal kScreenPoints = 8;
-constexpr qreal kLargestPoints = 11;
-constexpr qreal kScreenDpi = 96;
-constexpr qreal kSmallestPoints = 6;
-// Widths do not scale exactly with the size: a little room to spare.
-constexpr qreal kShrinkMargin = 0.97;
-// A row is this many text lines high, the text centred in it.
-constexpr qreal kRowLines = 1.5;
-constexpr qreal kPaddingMillimetres = 1;
+// What a spreadsheet prints at, near enough; small enough that a class
+// list's nine columns fit across portrait A4 and Letter.
+constexpr qreal kPoints = 9;
 constexpr qreal kLineMillimetres = 0.15;
 constexpr qreal kMillimetresPerInch = 25.4;
+constexpr qreal kPointsPerInch = 72;
+// Texts are measured for the choice of orientation as a printer would.
+constexpr int kProbeDpi = 1200;
 const QColor kHeadingFill(0xE8, 0xE8, 0xE8);
 
 qreal pixels(const QPaintDevice& device, qreal millimetres) {
@@ -41,10 +37,6 @@ QRectF areaOf(const QPagedPaintDevice& device) {
     return {QPointF(0, 0), paint.size()};
 }
 
-qreal rowHeight(const QPaintDevice& device, const QFont& font) {
-    return QFontMetricsF(font, &device).height() * kRowLines;
-}
-
 // The pages a printer's dialog asked for, counted from 1; all by default.
 std::pair<int, int> pagesAsked(const QPagedPaintDevice& device, int pageCount) {
     const auto* printer = dynamic_cast<const QPrinter*>(&device);
@@ -54,23 +46,27 @@ std::pair<int, int> pagesAsked(const QPagedPaintDevice& device, int pageCount) {
     return {std::max(1, printer->fromPage()), std::min(pageCount, printer->toPage())};
 }
 
-}  // namespace
-
-TableDocument::TableDocument(QStringList headings, QList<int> columnWidths, QList<QStringList> rows,
-                             Qt::TextElideMode elide)
-    : headings_(std::move(headings)),
-      columnWidths_(std::move(columnWidths)),
-      rows_(std::move(rows)),
-      elide_(elide) {}
-
-namespace {
-
 bool isBlock(const CellRange& selection) {
     return !selection.empty() &&
            (selection.left != selection.right || selection.top != selection.bottom);
 }
 
 }  // namespace
+
+struct TableDocument::Plan {
+    QList<qreal> widths;
+    qreal headingHeight = 0;
+    qreal rowHeight = 0;
+    qreal padding = 0;
+    QList<PageRows> pages;
+};
+
+TableDocument::TableDocument(QStringList headings, QList<int> shares, QList<QStringList> rows,
+                             Qt::TextElideMode elide)
+    : headings_(std::move(headings)),
+      shares_(std::move(shares)),
+      rows_(std::move(rows)),
+      elide_(elide) {}
 
 bool TableDocument::gridHasRows(const QTableView& grid, const CellRange& selection) {
     if (isBlock(selection)) {
@@ -87,7 +83,8 @@ bool TableDocument::gridHasRows(const QTableView& grid, const CellRange& selecti
     return false;
 }
 
-TableDocument TableDocument::fromGrid(const QTableView& grid, const CellRange& selection) {
+TableDocument TableDocument::fromGrid(const QTableView& grid, const CellRange& selection,
+                                      const QList<int>& wide) {
     const QAbstractItemModel& model = *grid.model();
     CellRange block{0, 1, model.columnCount() - 1, 0};
     if (isBlock(selection)) {
@@ -103,10 +100,10 @@ TableDocument TableDocument::fromGrid(const QTableView& grid, const CellRange& s
         }
     }
     QStringList headings;
-    QList<int> widths;
+    QList<int> shares;
     for (int column = block.left; column <= block.right; ++column) {
         headings << model.headerData(column, Qt::Horizontal).toString();
-        widths << grid.columnWidth(column);
+        shares << (wide.contains(column) ? grid.columnWidth(column) : 0);
     }
     QList<QStringList> rows;
     for (int row = block.top; row <= block.bottom; ++row) {
@@ -116,96 +113,153 @@ TableDocument TableDocument::fromGrid(const QTableView& grid, const CellRange& s
         }
         rows << texts;
     }
-    return {headings, widths, rows, grid.textElideMode()};
+    return {headings, shares, rows, grid.textElideMode()};
 }
 
-TableDocument TableDocument::rowsWithText(const QTableView& grid, int keyColumn) {
+TableDocument TableDocument::ranked(const QTableView& grid, int keyColumn) {
     const QAbstractItemModel& model = *grid.model();
-    QStringList headings;
-    QList<int> widths;
+    QStringList headings{QStringLiteral("Место")};
+    QList<int> shares{0};
     for (int column = 0; column < model.columnCount(); ++column) {
         headings << model.headerData(column, Qt::Horizontal).toString();
-        widths << grid.columnWidth(column);
+        shares << (column == keyColumn ? 1 : 0);
     }
     QList<QStringList> rows;
     for (int row = 0; row < model.rowCount(); ++row) {
         if (model.index(row, keyColumn).data().toString().isEmpty()) {
             continue;
         }
-        QStringList texts;
+        QStringList texts{QString::number(rows.size() + 1)};
         for (int column = 0; column < model.columnCount(); ++column) {
             texts << model.index(row, column).data().toString();
         }
         rows << texts;
     }
-    return {headings, widths, rows, grid.textElideMode()};
+    return {headings, shares, rows, grid.textElideMode()};
 }
 
-QFont TableDocument::cellFont(const QPagedPaintDevice& device) const {
-    const QRectF area = areaOf(device);
-    const qreal gridWidth = std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0);
-    if (gridWidth <= 0) {
-        return PageFrame::font(kLargestPoints);
-    }
-    const qreal pageWidth = area.width() / device.logicalDpiX() * kScreenDpi;
-    const qreal measured = std::min(kLargestPoints, kScreenPoints * pageWidth / gridWidth);
-    qreal points = measured;
-    // The grid shows every heading whole; so does the paper, in a smaller
-    // size where the printed face is wider than the screen's.
-    const qreal padding = pixels(device, kPaddingMillimetres);
-    const QFontMetricsF metrics(PageFrame::font(measured), &device);
-    for (qsizetype column = 0; column < headings_.size() && column < columnWidths_.size();
-         ++column) {
-        const qreal room = area.width() * columnWidths_[column] / gridWidth - 2 * padding;
-        const qreal needed = metrics.horizontalAdvance(headings_[column]);
-        if (needed > room && room > 0) {
-            points = std::min(points, measured * room / needed * kShrinkMargin);
+QFont TableDocument::cellFont() {
+    return PageFrame::font(kPoints);
+}
+
+QPageLayout::Orientation TableDocument::bestOrientation(const QPageLayout& layout) const {
+    QImage probe(1, 1, QImage::Format_Mono);
+    const int dotsPerMetre = qRound(kProbeDpi / kMillimetresPerInch * 1000);
+    probe.setDotsPerMeterX(dotsPerMetre);
+    probe.setDotsPerMeterY(dotsPerMetre);
+    const TableLayout measured(headings_, shares_, rows_, cellFont(), probe);
+    QPageLayout portrait = layout;
+    portrait.setOrientation(QPageLayout::Portrait);
+    const qreal across =
+        portrait.paintRect(QPageLayout::Point).width() / kPointsPerInch * probe.logicalDpiX();
+    return measured.neededWidth() <= across ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
+bool TableDocument::isBlank(qsizetype row) const {
+    return std::all_of(rows_[row].begin(), rows_[row].end(),
+                       [](const QString& text) { return text.isEmpty(); });
+}
+
+QList<TableDocument::PageRows> TableDocument::paginate(int perPage) const {
+    const qsizetype count = rows_.size();
+    QList<PageRows> pages;
+    qsizetype next = 0;
+    while (next < count) {
+        if (!pages.isEmpty()) {
+            // The empty rows after a district end at a page break.
+            while (next < count && isBlank(next)) {
+                ++next;
+            }
+            if (next == count) {
+                break;
+            }
         }
+        qsizetype end = std::min(count, next + perPage);
+        if (end < count && !isBlank(end) && !isBlank(end - 1)) {
+            // The break would split a district: before it instead, when a
+            // page of its own holds it.
+            qsizetype start = end;
+            while (start > next && !isBlank(start - 1)) {
+                --start;
+            }
+            qsizetype stop = end;
+            while (stop < count && !isBlank(stop)) {
+                ++stop;
+            }
+            if (start > next && stop - start <= perPage) {
+                end = start;
+            }
+        }
+        qsizetype last = end;
+        if (end < count) {
+            while (last > next && isBlank(last - 1)) {
+                --last;
+            }
+            if (last == next) {
+                last = end;
+            }
+        }
+        pages.append({next, last});
+        next = end;
     }
-    return PageFrame::font(std::max(points, kSmallestPoints));
+    if (pages.isEmpty()) {
+        pages.append({0, 0});
+    }
+    return pages;
 }
 
-int TableDocument::rowsPerPage(const QPagedPaintDevice& device) const {
+TableDocument::Plan TableDocument::plan(const QPagedPaintDevice& device) const {
     const PageFrame frame(device, areaOf(device), {}, {});
-    const qreal height = rowHeight(device, cellFont(device));
-    // The headings take the first row of every page.
-    return std::max(1, static_cast<int>(frame.body().height() / height) - 1);
+    const QRectF body = frame.body();
+    const TableLayout layout(headings_, shares_, rows_, cellFont(), device);
+    Plan plan;
+    plan.widths = layout.columnWidths(body.width());
+    plan.headingHeight = layout.headingHeight(plan.widths);
+    plan.rowHeight = layout.rowHeight();
+    plan.padding = layout.padding();
+    const int perPage =
+        std::max(1, static_cast<int>((body.height() - plan.headingHeight) / plan.rowHeight));
+    plan.pages = paginate(perPage);
+    return plan;
+}
+
+QList<TableDocument::PageRows> TableDocument::pages(const QPagedPaintDevice& device) const {
+    return plan(device).pages;
 }
 
 int TableDocument::pageCount(const QPagedPaintDevice& device) const {
-    const int perPage = rowsPerPage(device);
-    return std::max(1, static_cast<int>((rows_.size() + perPage - 1) / perPage));
+    return static_cast<int>(pages(device).size());
 }
 
 bool TableDocument::paint(QPagedPaintDevice& device) const {
-    const PageFrame frame(device, areaOf(device), PageFrame::applicationTitle(),
-                          PageFrame::today());
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    const PageFrame frame(device, areaOf(device), title(), PageFrame::today());
     const QRectF body = frame.body();
-    const QFont font = cellFont(device);
-    const qreal height = rowHeight(device, font);
-    const qreal padding = pixels(device, kPaddingMillimetres);
-    const int perPage = rowsPerPage(device);
-    const int pages = pageCount(device);
-
-    // Columns keep the grid's proportions across the page.
-    const qreal total = std::max(1, std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0));
+    const Plan plan = this->plan(device);
+    const int pages = static_cast<int>(plan.pages.size());
     QList<qreal> edges{body.left()};
-    for (const int width : columnWidths_) {
-        edges << edges.back() + body.width() * width / total;
+    for (const qreal width : plan.widths) {
+        edges << edges.back() + width;
     }
 
-    const QPen line(Qt::black, pixels(device, kLineMillimetres));
-    QPainter painter(&device);
-
-    painter.setFont(font);
+    const QFont font = cellFont();
     const QFontMetricsF metrics(font, &device);
-    auto drawRow = [&](const QStringList& texts, qreal top) {
+    const QPen line(Qt::black, pixels(device, kLineMillimetres));
+    painter.setFont(font);
+    auto drawRow = [&](const QStringList& texts, qreal top, qreal height, bool heading) {
         for (qsizetype column = 0; column + 1 < edges.size(); ++column) {
             const QRectF cell(edges[column], top, edges[column + 1] - edges[column], height);
-            const QRectF inside = cell.adjusted(padding, 0, -padding, 0);
-            const QString text = column < texts.size() ? texts[column] : QString();
-            painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(text, elide_, inside.width()));
+            const QRectF inside = cell.adjusted(plan.padding, 0, -plan.padding, 0);
+            const QString text = texts.value(column);
+            if (heading) {
+                painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+            } else {
+                painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
+                                 metrics.elidedText(text, elide_, inside.width()));
+            }
         }
     };
 
@@ -215,20 +269,24 @@ bool TableDocument::paint(QPagedPaintDevice& device) const {
             device.newPage();
         }
         frame.paint(painter, page, pages);
-        const qsizetype begin = static_cast<qsizetype>(page - 1) * perPage;
-        const qsizetype end = std::min(rows_.size(), begin + perPage);
-        const qreal bottom = body.top() + height * static_cast<qreal>(end - begin + 1);
+        const PageRows rows = plan.pages[page - 1];
+        const qreal top = body.top() + plan.headingHeight;
+        const qreal bottom = top + plan.rowHeight * static_cast<qreal>(rows.end - rows.first);
 
-        painter.fillRect(QRectF(body.left(), body.top(), body.width(), height), kHeadingFill);
+        painter.fillRect(
+            QRectF(edges.front(), body.top(), edges.back() - edges.front(), plan.headingHeight),
+            kHeadingFill);
         painter.setPen(Qt::black);
-        drawRow(headings_, body.top());
-        for (qsizetype row = begin; row < end; ++row) {
-            drawRow(rows_[row], body.top() + height * static_cast<qreal>(row - begin + 1));
+        drawRow(headings_, body.top(), plan.headingHeight, true);
+        for (qsizetype row = rows.first; row < rows.end; ++row) {
+            drawRow(rows_[row], top + plan.rowHeight * static_cast<qreal>(row - rows.first),
+                    plan.rowHeight, false);
         }
         painter.setPen(line);
-        for (qsizetype row = 0; row <= end - begin + 1; ++row) {
-            const qreal y = body.top() + height * static_cast<qreal>(row);
-            painter.drawLine(QPointF(body.left(), y), QPointF(body.right(), y));
+        painter.drawLine(QPointF(edges.front(), body.top()), QPointF(edges.back(), body.top()));
+        for (qsizetype row = 0; row <= rows.end - rows.first; ++row) {
+            const qreal y = top + plan.rowHeight * static_cast<qreal>(row);
+            painter.drawLine(QPointF(edges.front(), y), QPointF(edges.back(), y));
         }
         for (const qreal x : edges) {
             painter.drawLine(QPointF(x, body.top()), QPointF(x, bottom));

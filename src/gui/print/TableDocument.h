@@ -13,35 +13,58 @@ class QTableView;
 
 namespace marks::gui {
 
-// A table on paper: its headings repeated at the top of every page, the
-// rows below, columns in the grid's proportions across the page width,
-// each text cut at its cell's edge as the grid cuts it.
+// A table on paper at a spreadsheet's reading size: its headings repeated
+// at the top of every page, the rows below. Columns without a share are as
+// wide as their widest text; those with one (the words: towns, names)
+// divide the rest of the width in proportion to it, each text cut at its
+// cell's edge as the grid cuts it. A group of rows ended by an empty row
+// (a district) is not split over two pages when one page holds it.
 class TableDocument : public PrintDocument {
   public:
-    TableDocument(QStringList headings, QList<int> columnWidths, QList<QStringList> rows,
+    // `shares[c]` is column c's share of the room the others leave, 0 for
+    // a column as wide as its texts.
+    TableDocument(QStringList headings, QList<int> shares, QList<QStringList> rows,
                   Qt::TextElideMode elide = Qt::ElideRight);
 
     // The grid as it shows it, rows 1 to the last one with any text, empty
     // rows between kept; only the block when `selection` (in grid
-    // coordinates, row 0 the headings) covers more than one cell.
-    static TableDocument fromGrid(const QTableView& grid, const CellRange& selection);
+    // coordinates, row 0 the headings) covers more than one cell. The
+    // `wide` columns of the grid take the room that the others leave, in
+    // the proportions of the grid.
+    static TableDocument fromGrid(const QTableView& grid, const CellRange& selection,
+                                  const QList<int>& wide);
     // Whether fromGrid would give any row; cheaper than building it.
     static bool gridHasRows(const QTableView& grid, const CellRange& selection);
-    // The rows whose `keyColumn` has text, every column.
-    static TableDocument rowsWithText(const QTableView& grid, int keyColumn);
+    // The rows whose `keyColumn` has text, every column, each after its
+    // place (1, 2, 3 …) under «Место»; the key column takes the room.
+    static TableDocument ranked(const QTableView& grid, int keyColumn);
+
+    // The rows of one page: [first, end) of rows().
+    struct PageRows {
+        qsizetype first = 0;
+        qsizetype end = 0;
+    };
 
     const QStringList& headings() const { return headings_; }
     const QList<QStringList>& rows() const { return rows_; }
 
-    int rowsPerPage(const QPagedPaintDevice& device) const;
+    // The text's size on paper.
+    static QFont cellFont();
+    QList<PageRows> pages(const QPagedPaintDevice& device) const;
     int pageCount(const QPagedPaintDevice& device) const;
+
+    // Portrait when the columns fit across it, landscape otherwise.
+    QPageLayout::Orientation bestOrientation(const QPageLayout& layout) const override;
     bool paint(QPagedPaintDevice& device) const override;
 
   private:
-    QFont cellFont(const QPagedPaintDevice& device) const;
+    struct Plan;
+    Plan plan(const QPagedPaintDevice& device) const;
+    QList<PageRows> paginate(int perPage) const;
+    bool isBlank(qsizetype row) const;
 
     QStringList headings_;
-    QList<int> columnWidths_;
+    QList<int> shares_;
     QList<QStringList> rows_;
     Qt::TextElideMode elide_;
 };

@@ -62,10 +62,11 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
                                   StudentTable::kLastStudentRow});
     commands_->extendHistoryKeysToWindow();
     auto* printing = new PrintCommands(
-        *this, QStringLiteral("Оценки.pdf"),
+        *this, QStringLiteral("Оценки"),
         [this] {
             return std::make_unique<TableDocument>(
-                TableDocument::fromGrid(*Sg, commands_->selection()));
+                TableDocument::fromGrid(*Sg, commands_->selection(),
+                                        {StudentTable::kTownColumn, StudentTable::kNameColumn}));
         },
         [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
     printing->addTo(*commands_->contextMenu());

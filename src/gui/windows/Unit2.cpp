@@ -26,13 +26,13 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
     auto* commands = new GridCommands(*Sg2, table_.grid());
     commands->endWholeCopyAtLastRowWith(0);
     auto* printing = new PrintCommands(
-        *this, QStringLiteral("Рейтинг районов.pdf"),
+        *this, QStringLiteral("Рейтинг районов"),
         [this] {
             return std::make_unique<TableDocument>(
-                TableDocument::rowsWithText(*Sg2, DistrictTable::kTownColumn));
+                TableDocument::ranked(*Sg2, DistrictTable::kTownColumn));
         },
         [this] {
-            return !TableDocument::rowsWithText(*Sg2, DistrictTable::kTownColumn).rows().isEmpty();
+            return !TableDocument::ranked(*Sg2, DistrictTable::kTownColumn).rows().isEmpty();
         });
     printing->addTo(*commands->contextMenu());
     printing->follow(*Sg2);

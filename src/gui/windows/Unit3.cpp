@@ -107,7 +107,7 @@ TForm3::TForm3(QWidget* parent) : ModalWindow(parent) {
     present();
     new MapImageCommands(*this);
     auto* printing = new PrintCommands(
-        *this, QStringLiteral("Карта.pdf"),
+        *this, QStringLiteral("Карта"),
         [this] { return std::make_unique<MapDocument>(MapDocument::fromWindow(*this)); },
         [] { return true; });
     printing->addToWindow();

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -97,9 +99,53 @@ QString pdfInfo(const QString& pdf, const QString& field) {
     return line.match(info.out).captured(1).trimmed();
 }
 
+// A word of a PDF as poppler places it, in points from the page's corner.
+struct PlacedWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+QList<PlacedWord> pdfPlacedWords(const QString& pdf) {
+    const Run text = run(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    QList<PlacedWord> placed;
+    int page = 0;
+    static const QRegularExpression tag(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                       "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto match = tag.globalMatch(text.out); match.hasNext();) {
+        const QRegularExpressionMatch each = match.next();
+        if (each.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        placed.append({page,
+                       QRectF(QPointF(each.captured(1).toDouble(), each.captured(2).toDouble()),
+                              QPointF(each.captured(3).toDouble(), each.captured(4).toDouble())),
+                       each.captured(5)});
+    }
+    return placed;
+}
+
+// The size in points of the printed face whose words poppler boxes so
+// high: a box runs from the face's ascent to its descent.
+qreal pointSize(const QRectF& box) {
+    QFont face = marks::gui::PageFrame::font(10);
+    constexpr int kEm = 1000;
+    face.setPixelSize(kEm);
+    const QFontMetricsF metrics(face);
+    return box.height() * kEm / (metrics.ascent() + metrics.descent());
+}
+
 // The words of a line, so layouts that space them differently compare.
 QStringList words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The main window's document, as its print command makes it.
+TableDocument classList(const TForm1& form, const marks::CellRange& selection) {
+    return TableDocument::fromGrid(
+        *form.Sg, selection, {marks::StudentTable::kTownColumn, marks::StudentTable::kNameColumn});
 }
 
 PrintCommands& printingOf(QObject& window) {
@@ -156,18 +202,35 @@ QStringList pdfWords(const QString& pdf) {
     return words(pdfPages(pdf).join(QLatin1Char('\n')));
 }
 
-// Every letter and digit of some words, in order of code.
+// Every letter of some words, in order of code.
 QList<QChar> letters(const QStringList& words) {
     QList<QChar> all;
     for (const QString& word : words) {
         for (const QChar letter : word) {
-            if (letter.isLetterOrNumber()) {
+            if (letter.isLetter()) {
                 all << letter;
             }
         }
     }
     std::sort(all.begin(), all.end());
     return all;
+}
+
+// The letters of each word, in order; the words with none left out.
+QStringList letterWords(const QStringList& words) {
+    QStringList kept;
+    for (const QString& word : words) {
+        QString letters;
+        for (const QChar letter : word) {
+            if (letter.isLetter()) {
+                letters += letter;
+            }
+        }
+        if (!letters.isEmpty()) {
+            kept << letters;
+        }
+    }
+    return kept;
 }
 
 // The PDF that cups-pdf makes of the job titled `title`, once finished;
@@ -239,7 +302,8 @@ class PrintTest : public QObject {
     }
 
     // The full table: the headings on every page, every row once and in
-    // order, row 1001 on the last page, the foot counting the pages.
+    // order, row 1001 on the last page, the foot counting the pages, the
+    // document's name in the header.
     void fullClassListPaginates() {
         BoxRecorder boxes;
         QTemporaryDir directory;
@@ -248,56 +312,48 @@ class PrintTest : public QObject {
         TForm2 form2(form3);
         TForm1 form(form2);
         fillClassList(form.studentTable());
-        // A text longer than its column is cut at the edge, as the grid cuts it.
-        form.studentTable().SetCell(0, 2,
-                                    cells(QStringLiteral("Новокузнецкий муниципальный округ")));
         const QString pdf = directory.filePath(QStringLiteral("Оценки.pdf"));
         QVERIFY(printingOf(form).saveTo(pdf));
         QVERIFY(boxes.boxes.isEmpty());
 
-        const TableDocument document = TableDocument::fromGrid(*form.Sg, {});
+        const TableDocument document = classList(form, {});
         QCOMPARE(document.rows().size(), 1001);
         QPrinter printer(QPrinter::HighResolution);
         asSaved(printer, document);
         const int pageCount = document.pageCount(printer);
         QVERIFY(pageCount > 1);
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(), pageCount);
-        QVERIFY(pdfInfo(pdf, QStringLiteral("Page size"))
-                    .startsWith(QStringLiteral("595 x 842 pts (A4)")));
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Оценки"));
 
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), pageCount);
-        const QStringList headings{"Город",   "Фамилия", "имя",   "отчество", "Физика",  "Матем.",
-                                   "Информ.", "Химия",   "Англ.", "История",  "Средний", "Бал"};
+        QStringList headings{"Город",   "Фамилия", "имя",   "отчество", "Физика",  "Матем.",
+                             "Информ.", "Химия",   "Англ.", "История",  "Средний", "Бал"};
+        std::sort(headings.begin(), headings.end());
         int expected = 1;
         for (int page = 0; page < pageCount; ++page) {
-            const QStringList lines = pages[page].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QStringList lines = pages[page].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QVERIFY(lines.size() > 3);
-            QCOMPARE(words(lines.first()).first(), marks::gui::PageFrame::applicationTitle());
-            QCOMPARE(words(lines.first()).last(), marks::gui::PageFrame::today());
-            QCOMPARE(words(lines[1]), headings);
-            QCOMPARE(words(lines.last()),
+            QCOMPARE(words(lines.takeFirst()),
+                     (QStringList{QStringLiteral("Оценки"), marks::gui::PageFrame::today()}));
+            QCOMPARE(words(lines.takeLast()),
                      words(QStringLiteral("Страница %1 из %2").arg(page + 1).arg(pageCount)));
-            for (qsizetype line = 2; line + 1 < lines.size(); ++line) {
-                const QStringList row = words(lines[line]);
+            // The headings, some wrapped onto a second line.
+            QStringList heading;
+            while (!lines.isEmpty() && heading.size() < headings.size()) {
+                heading << words(lines.takeFirst());
+            }
+            std::sort(heading.begin(), heading.end());
+            QCOMPARE(heading, headings);
+            for (const QString& line : lines) {
+                const QStringList row = words(line);
                 const QString name =
                     expected == 1001
                         ? QStringLiteral("Яковлева")
                         : QStringLiteral("Ученик%1").arg(expected, 4, 10, QLatin1Char('0'));
-                // Name, six marks and the average from the end; the town first.
-                QVERIFY2(row.size() >= 10 && row[row.size() - 9] == name &&
+                QVERIFY2(row.size() == 10 && row[0] == QStringLiteral("Калтан") && row[1] == name &&
                              row.last() == QStringLiteral("4,33"),
-                         qPrintable(lines[line]));
-                if (expected == 2) {
-                    // Cut at the cell's edge, as the grid cuts it.
-                    QVERIFY2(row.first().startsWith(QStringLiteral("Ново")) &&
-                                 row[row.size() - 10].endsWith(QStringLiteral("…")) &&
-                                 !pages[page].contains(QStringLiteral("муниципальный")),
-                             qPrintable(lines[line]));
-                } else {
-                    QCOMPARE(row.size(), 10);
-                    QCOMPARE(row.first(), QStringLiteral("Калтан"));
-                }
+                         qPrintable(line));
                 ++expected;
             }
         }
@@ -312,6 +368,154 @@ class PrintTest : public QObject {
                      qPrintable(font));
             QVERIFY2(!font.contains(QStringLiteral("Type 3")), qPrintable(font));
         }
+    }
+
+    // The class list at a reading size whatever its texts: portrait while
+    // the nine columns fit across it, landscape when a text is too long for
+    // that, and a text too long even across landscape cut at its cell's
+    // edge, as the grid cuts it, the other texts whole.
+    void classListReadsOnPaper_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("wrapped");
+        // The sample's longest name, in its longest town.
+        QTest::newRow("names of every day") << QStringLiteral("Пономарёва Александра Вячеславовна")
+                                            << QStringLiteral("595 x 842") << false << true;
+        QTest::newRow("a name too long for portrait")
+            << QStringLiteral(
+                   "Константинопольская-Преображенская Александра-Виктория "
+                   "Вячеславовна")
+            << QStringLiteral("842 x 595") << false << false;
+        QTest::newRow("a name too long for landscape")
+            << QStringLiteral(
+                   "Константинопольская-Преображенская Александра-Виктория "
+                   "Вячеславовна, она же Константинопольская-Преображенская "
+                   "Александра-Виктория Вячеславовна")
+            << QStringLiteral("842 x 595") << true << true;
+    }
+
+    void classListReadsOnPaper() {
+        QFETCH(QString, name);
+        QFETCH(QString, pageSize);
+        QFETCH(bool, cut);
+        QFETCH(bool, wrapped);
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        fillClassList(form.studentTable());
+        form.studentTable().SetCell(0, 2, cells(QStringLiteral("Междуреченск")));
+        form.studentTable().SetCell(1, 2, cells(name));
+        const QString pdf = directory.filePath(QStringLiteral("Оценки.pdf"));
+        QVERIFY(printingOf(form).saveTo(pdf));
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY2(pdfInfo(pdf, QStringLiteral("Page size")).startsWith(pageSize),
+                 qPrintable(pdfInfo(pdf, QStringLiteral("Page size"))));
+
+        // Every word of every page, the header's and the foot's too.
+        const QList<PlacedWord> placed = pdfPlacedWords(pdf);
+        QVERIFY(placed.size() > 1001 * 9);
+        for (const PlacedWord& word : placed) {
+            QVERIFY2(
+                pointSize(word.box) >= 8.95,
+                qPrintable(QStringLiteral("%1 at %2 pt").arg(word.text).arg(pointSize(word.box))));
+        }
+
+        const QStringList pages = pdfPages(pdf);
+        QVERIFY(!pages.isEmpty());
+        const QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const auto second = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QStringLiteral("Междуреченск"));
+        });
+        QVERIFY(second != lines.end());
+        // «Средний Бал» on one line where the headings fit whole, on two
+        // where the page is too narrow for that.
+        const auto placedOnPage1 = [&placed](const QString& text) {
+            return std::find_if(placed.begin(), placed.end(), [&text](const PlacedWord& word) {
+                return word.page == 1 && word.text == text;
+            });
+        };
+        const auto average = placedOnPage1(QStringLiteral("Средний"));
+        const auto mark = placedOnPage1(QStringLiteral("Бал"));
+        QVERIFY(average != placed.end() && mark != placed.end());
+        QCOMPARE(mark->box.center().y() > average->box.bottom(), wrapped);
+        if (cut) {
+            QVERIFY2(second->contains(QStringLiteral("…")) && !second->contains(name),
+                     qPrintable(*second));
+        } else {
+            QVERIFY2(second->contains(name) && !second->contains(QStringLiteral("…")),
+                     qPrintable(*second));
+        }
+        // The marks and the average stay whole beside it, as do the others' rows.
+        QVERIFY2(words(*second).mid(words(*second).size() - 7) ==
+                     words(QStringLiteral("2 3 4 5 2 3 4,33")),
+                 qPrintable(*second));
+        QCOMPARE(pages.join(QString()).count(QStringLiteral("…")), cut ? 1 : 0);
+    }
+
+    // The sample's districts each stand whole on one page: a page breaks
+    // where a district's empty row is, rather than inside the next
+    // district, and starts and ends with a student.
+    void sampleDistrictsStandWhole() {
+        BoxRecorder boxes;
+        QTemporaryDir directory;
+        directory.setAutoRemove(qEnvironmentVariableIsEmpty("MARKS_KEEP_PDF"));
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        QFile sample(QStringLiteral(MARKS_SAMPLE_DATABASE));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QList<QByteArray> texts = sample.readAll().split('\n');
+        QVERIFY(texts.size() >= 8008);
+        form.studentTable().SetHeadings();
+        QMap<QString, int> students;
+        for (int line = 0; line < 8008; ++line) {
+            const QByteArray text =
+                texts[line].endsWith('\r') ? texts[line].chopped(1) : texts[line];
+            form.studentTable().SetCell(line % 8, 1 + line / 8, text.toStdString());
+            if (line % 8 == 0 && !text.isEmpty()) {
+                ++students[Cp1251Codec::decode(text.toStdString())];
+            }
+        }
+        QCOMPARE(students.size(), 7);
+        const QString pdf = directory.filePath(QStringLiteral("Оценки.pdf"));
+        QVERIFY(printingOf(form).saveTo(pdf));
+        QVERIFY(boxes.boxes.isEmpty());
+
+        const TableDocument document = classList(form, {});
+        QPrinter printer(QPrinter::HighResolution);
+        asSaved(printer, document);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        const QList<TableDocument::PageRows> pages = document.pages(printer);
+        QVERIFY(pages.size() > 1);
+        const auto blank = [&document](qsizetype row) {
+            return document.rows()[row].join(QString()).isEmpty();
+        };
+        for (const TableDocument::PageRows& page : pages) {
+            QVERIFY(page.first < page.end);
+            QVERIFY(!blank(page.first));
+            QVERIFY(&page == &pages.back() || !blank(page.end - 1));
+        }
+
+        const QStringList printed = pdfPages(pdf);
+        QCOMPARE(printed.size(), pages.size());
+        QMap<QString, int> pageOf;
+        QMap<QString, int> found;
+        for (int page = 0; page < printed.size(); ++page) {
+            for (const QString& line : printed[page].split(QLatin1Char('\n'))) {
+                const QStringList row = words(line);
+                if (row.isEmpty() || !students.contains(row.first())) {
+                    continue;
+                }
+                QCOMPARE(pageOf.value(row.first(), page), page);
+                pageOf[row.first()] = page;
+                ++found[row.first()];
+            }
+        }
+        QCOMPARE(found, students);
     }
 
     // A block of more than one cell prints only itself; empty rows inside stay.
@@ -338,12 +542,13 @@ class PrintTest : public QObject {
         QCOMPARE(words(lines[1]), words(QStringLiteral("Фамилия имя отчество Физика")));
         QCOMPARE(words(lines[2]), words(QStringLiteral("Ученик0010 Пётр 2")));
         QCOMPARE(words(lines[3]), words(QStringLiteral("Ученик0012 Пётр 4")));
-        const TableDocument block = TableDocument::fromGrid(*form.Sg, form.commands().selection());
+        const TableDocument block = classList(form, form.commands().selection());
         QCOMPARE(block.rows().size(), 3);
         QCOMPARE(block.rows()[1], (QStringList{QString(), QString()}));
     }
 
-    // The ranking: the rows with a town, in their order, under the headings.
+    // The ranking: the rows with a town, in their order and each with its
+    // place, under the headings.
     void rankingPrintsTheRankedRows() {
         marks::ScopedDecimalSeparator comma(',');
         BoxRecorder boxes;
@@ -366,9 +571,12 @@ class PrintTest : public QObject {
         QCOMPARE(pages.size(), 1);
         const QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
-        QCOMPARE(words(lines[1]), words(QStringLiteral("Район Средний балл")));
+        QCOMPARE(words(lines[0]).first(), QStringLiteral("Рейтинг"));
+        QCOMPARE(words(lines[0])[1], QStringLiteral("районов"));
+        QCOMPARE(words(lines[1]), words(QStringLiteral("Место Район Средний балл")));
         for (int row = 0; row < towns.size(); ++row) {
-            QCOMPARE(words(lines[row + 2]), (QStringList{towns[row], averages[row]}));
+            QCOMPARE(words(lines[row + 2]),
+                     (QStringList{QString::number(row + 1), towns[row], averages[row]}));
         }
         QCOMPARE(words(lines[5]), words(QStringLiteral("Страница 1 из 1")));
         for (const QString& font : pdfFonts(pdf)) {
@@ -406,6 +614,7 @@ class PrintTest : public QObject {
 
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
+        QCOMPARE(words(pages[0]).first(), QStringLiteral("Карта"));
         QVERIFY(pages[0].contains(QStringLiteral("Калтан-3,7")));
         QVERIFY(pages[0].contains(QStringLiteral("Междуреченск-0")));
         for (const QString& font : pdfFonts(pdf)) {
@@ -477,7 +686,7 @@ class PrintTest : public QObject {
             QVERIFY(preview != nullptr);
             QTRY_VERIFY(preview->pageCount() > 0);
             shown = preview->pageCount();
-            expected = TableDocument::fromGrid(*form.Sg, {}).pageCount(*dialog->printer());
+            expected = classList(form, {}).pageCount(*dialog->printer());
             dialog->reject();
         });
         QTest::keyClick(form.Sg, Qt::Key_P, Qt::ControlModifier);
@@ -571,14 +780,45 @@ class PrintTest : public QObject {
         QCOMPARE(file.readAll(), QByteArray("kept"));
     }
 
-    void failedPdfShowsTheErrorBox() {
+    // A document that cannot be written, to a file or a printer, shows
+    // the error box, which names where it went.
+    void failureShowsTheErrorBox_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("toPrinter");
+        for (const char* window : {"class list", "ranking", "map"}) {
+            QTest::addRow("%s as PDF", window) << QString::fromLatin1(window) << false;
+            QTest::addRow("%s on a printer", window) << QString::fromLatin1(window) << true;
+        }
+    }
+
+    void failureShowsTheErrorBox() {
+        QFETCH(QString, window);
+        QFETCH(bool, toPrinter);
         BoxRecorder boxes;
         TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
         form3.prepareShowing();
-        QVERIFY(!printingOf(form3).saveTo(QStringLiteral("/nonexistent-directory/map.pdf")));
+        fillClassList(form.studentTable());
+        form2.districtTable().SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        form2.districtTable().SetCell(1, 1, "3,7");
+        QObject& shown = window == QLatin1String("class list") ? static_cast<QObject&>(form)
+                         : window == QLatin1String("ranking")  ? static_cast<QObject&>(form2)
+                                                               : static_cast<QObject&>(form3);
+        const QString path = QStringLiteral("/nonexistent-directory/%1.pdf").arg(window);
+        if (toPrinter) {
+            // A printer whose output cannot be opened, as a file chosen in
+            // the system's print dialog may be.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            QVERIFY(!printingOf(shown).printOn(printer));
+        } else {
+            QVERIFY(!printingOf(shown).saveTo(path));
+        }
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].kind, marks::gui::MessageBoxes::Kind::Error);
-        QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("/nonexistent-directory/map.pdf")));
+        QVERIFY2(boxes.boxes[0].text.contains(path), qPrintable(boxes.boxes[0].text));
     }
 
     // Each document through the real printing system, no dialog: a private
@@ -628,12 +868,17 @@ class PrintTest : public QObject {
             const QStringList printed = pdfWords(arrived);
             QVERIFY(printed.size() > 5);
             if (name != QLatin1String("map")) {
-                QCOMPARE(printed, pdfWords(direct));
+                // Ghostscript in cups-pdf redraws one of the two subsets
+                // that the PostScript carries of the face as pictures,
+                // which of them depending on the glyphs in use: here the
+                // digits' and the stops'. The paper shows them; the words'
+                // letters arrive, in order.
+                QCOMPARE(letterWords(printed), letterWords(pdfWords(direct)));
             } else {
                 // The landscape page arrives turned, its text over the picture
                 // in pieces and in another order, and the narrowed captions'
-                // dashes lost on the way through PostScript: the same
-                // letters and digits all the same.
+                // dashes and the digits lost as text on the way through
+                // PostScript, as above: the same letters all the same.
                 QCOMPARE(letters(printed), letters(pdfWords(direct)));
             }
         }
