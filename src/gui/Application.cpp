@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorHandling.h"
 #include "Fonts.h"
+#include "QtTranslation.h"
 #include "SystemLocale.h"
 
 #include <QEvent>
@@ -43,6 +44,9 @@ Application::Application(int& argc, char** argv) : QApplication(withFreeTypeText
     // style's wider button frame would cut the longest caption by a pixel.
     setStyle(QStringLiteral("Fusion"));
 #endif
+    if (QtTranslation::load(qtTexts_)) {
+        installTranslator(&qtTexts_);
+    }
     Fonts::load();
     setFont(Fonts::msSansSerif(11));
     SystemLocale::applyDecimalSeparator();
