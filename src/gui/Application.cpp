@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorHandling.h"
 #include "Fonts.h"
+#include "MenuEntry.h"
 #include "QtTranslation.h"
 #include "SystemLocale.h"
 
@@ -35,9 +36,8 @@ int& withFreeTypeText(int& argc) {
 
 Application::Application(int& argc, char** argv) : QApplication(withFreeTypeText(argc), argv) {
     setApplicationName(ApplicationTitle(applicationFilePath()));
-    // The desktop entry's name without ".desktop": Wayland and X11 desktops
-    // match the windows to the menu entry and its icon by it.
-    setDesktopFileName(QStringLiteral(MARKS_APPLICATION_ID));
+    // Desktops match the windows to the menu entry and its icon by it.
+    MenuEntry::apply(MenuEntry::idFor(applicationDirPath()));
     setQuitOnLastWindowClosed(true);
 #ifdef _WIN32
     // The style the layout's sizes are held to on Linux too: the Windows
