@@ -75,20 +75,20 @@ expected_program() {
     fi
 }
 
+# One program at a time: the X server may give the next one's window the
+# id the last one's had.
 for file in "${ours[@]}"; do
-    before=$(xdotool search --name '^Form1$' 2>/dev/null | sort || true)
     # gio reads the entry as a desktop does, Exec's quoting included.
     (cd "$work" && dbus-run-session -- gio launch "$file" >"$work/launch.log" 2>&1) ||
         { fail "gio launch $file: $(cat "$work/launch.log")"; continue; }
     window=""
-    for _ in $(seq 1 300); do
-        window=$(comm -13 <(echo "$before") <(xdotool search --name '^Form1$' 2>/dev/null | sort) |
-            head -1 || true)
+    for _ in $(seq 1 600); do
+        window=$(xdotool search --name '^Form1$' 2>/dev/null | head -1 || true)
         [ -n "$window" ] && break
         sleep 0.1
     done
     if [ -z "$window" ]; then
-        fail "no window came from $file"
+        fail "no window came from $file; gio said: $(cat "$work/launch.log")"
         continue
     fi
     pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
@@ -105,6 +105,10 @@ for file in "${ours[@]}"; do
     [ "$program" = "$(expected_program "$file")" ] && [ "$instance" = "$wm_class" ] &&
         pass "$(basename "$file") started $program, its window of the entry's class $wm_class"
     kill "$pid"
+    for _ in $(seq 1 300); do
+        [ -z "$(xdotool search --name '^Form1$' 2>/dev/null)" ] && ! kill -0 "$pid" 2>/dev/null && break
+        sleep 0.1
+    done
 done
 
 if [ "$failures" -gt 0 ]; then
