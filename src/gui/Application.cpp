@@ -36,7 +36,7 @@ int& withFreeTypeText(int& argc) {
 
 Application::Application(int& argc, char** argv) : QApplication(withFreeTypeText(argc), argv) {
     setApplicationName(ApplicationTitle(applicationFilePath()));
-    // Desktops match the windows to the menu entry and its icon by it.
+    // Desktops show the windows under their menu entry's name and icon.
     MenuEntry::apply(MenuEntry::idFor(applicationDirPath()));
     setQuitOnLastWindowClosed(true);
 #ifdef _WIN32

@@ -6,9 +6,10 @@
 
 namespace marks::gui {
 
-// The application object: sets the title from the program file, loads the
-// fonts and Qt's Russian texts, keeps the decimal separator in step with the desktop's locale, and
-// shows any error that slips past an event handler instead of ending.
+// The application object: sets the title from the program file, names the
+// menu entry the windows belong to, loads the fonts and Qt's Russian texts,
+// keeps the decimal separator in step with the desktop's locale, and shows
+// any error that slips past an event handler instead of ending.
 class Application : public QApplication {
     Q_OBJECT
 

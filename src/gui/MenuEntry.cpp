@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -21,8 +22,10 @@ QString MenuEntry::idFileName() {
 
 QString MenuEntry::idFor(const QString& programFolder) {
     const QString packaged = QStringLiteral(MARKS_APPLICATION_ID);
-    QFile file(QDir(programFolder).filePath(idFileName()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = QDir(programFolder).filePath(idFileName());
+    QFile file(path);
+    // Only a regular file: a FIFO would hold the start up.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         return packaged;
     }
     const QByteArray bytes = file.read(kMaxFileSize + 1);

@@ -8,6 +8,10 @@
 #include "GuiTestMain.h"
 #include "MenuEntry.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using marks::gui::MenuEntry;
 
 namespace {
@@ -61,6 +65,17 @@ class MenuEntryTest : public QObject {
         }
         QCOMPARE(MenuEntry::idFor(folder.path()), id);
     }
+
+#ifndef _WIN32
+    // A FIFO by that name is never opened: the start would wait for a writer.
+    void aFifoIsNoId() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray path = QDir(folder.path()).filePath(MenuEntry::idFileName()).toLocal8Bit();
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+        QCOMPARE(MenuEntry::idFor(folder.path()), kPackaged);
+    }
+#endif
 
     // The folder's windows carry its entry's id where desktops look: the
     // desktop file name and the X11 instance name; the package's keep the
