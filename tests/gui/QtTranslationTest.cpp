@@ -124,6 +124,9 @@ class QtTranslationTest : public QObject {
     // The PDF's dialog in Russian, and so its question before replacing
     // «Карта.pdf», which No answers and leaves the file.
     void pdfDialogAndItsQuestionSpeakRussian() {
+#ifdef _WIN32
+        QSKIP("Windows' own file dialog, and its question, speak Windows' language");
+#endif
         const QString existing = QDir(folder_.path()).filePath(QStringLiteral("Карта.pdf"));
         {
             QFile file(existing);
@@ -169,6 +172,9 @@ class QtTranslationTest : public QObject {
     }
 
     void imageDialogSpeaksRussian() {
+#ifdef _WIN32
+        QSKIP("Windows' own file dialog, and its question, speak Windows' language");
+#endif
         TForm3 form3;
         form3.prepareShowing();
         QStringList texts;
