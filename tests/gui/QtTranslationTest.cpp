@@ -91,6 +91,10 @@ bool whileUp(const std::function<void()>& show, const std::function<void(Dialog&
     QTimer::singleShot(0, qApp, [&] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
+            // Something else came up: closed rather than waited on.
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                other->reject();
+            }
             return;
         }
         seen = true;
