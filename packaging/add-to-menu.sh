@@ -4,12 +4,18 @@
 # writes a desktop entry and the icons under ~/.local/share, and an empty
 # table beside the program when there is none. Run remove-from-menu.sh to
 # take the entry away again; the table stays.
+#
+# The entry's id is the folder's own, made from its path, so that it stands
+# beside the Debian package's entry and other folders' ones instead of
+# replacing them; menu-entry-id beside the program tells the program, which
+# names its windows after it.
 set -eu
 
-id=@MARKS_APPLICATION_ID@
+package_id=@MARKS_APPLICATION_ID@
 here=$(cd "$(dirname "$0")" && pwd -P)
 program=$here/marks
 data=${XDG_DATA_HOME:-${HOME:?HOME is not set}/.local/share}
+id=$package_id.folder_$(printf '%s' "$here" | sha256sum | cut -c1-16)
 
 # The entry holds the path as text: it must be UTF-8 without control
 # characters, which a desktop entry cannot carry.
@@ -31,16 +37,21 @@ esac
 # backslash; then every backslash is doubled by the rule for all values, and
 # % is written %%.
 exec_path=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')
+# The folder's name and path in a name or a comment: a backslash is doubled.
+folder_name=$(basename "$here" | sed -e 's/\\/\\\\/g')
+folder_path=$(printf '%s' "$here" | sed -e 's/\\/\\\\/g')
 
 if [ ! -e "$here/Data.fmy" ] && [ ! -L "$here/Data.fmy" ]; then
     cp "$here/Data.fmy.empty" "$here/Data.fmy"
     echo "Wrote an empty table: $here/Data.fmy"
 fi
 
-for icon in "$here"/icons/hicolor/*/apps/"$id".*; do
+# The icons under the entry's id: removing another folder's entry must not
+# take this one's icon.
+for icon in "$here"/icons/hicolor/*/apps/"$package_id".*; do
     size_dir=$(basename "$(dirname "$(dirname "$icon")")")
     mkdir -p "$data/icons/hicolor/$size_dir/apps"
-    cp "$icon" "$data/icons/hicolor/$size_dir/apps/"
+    cp "$icon" "$data/icons/hicolor/$size_dir/apps/$id.${icon##*.}"
 done
 
 mkdir -p "$data/applications"
@@ -49,21 +60,41 @@ temporary=$entry.new
 cat >"$temporary" <<ENTRY
 [Desktop Entry]
 Type=Application
-Name=marks
-Name[ru]=Успеваемость по районам
+Name=marks ($folder_name)
+Name[ru]=Успеваемость по районам ($folder_name)
 GenericName=Students' marks
 GenericName[ru]=Оценки студентов
-Comment=Keep students' marks by district, work out averages and show them on a map
-Comment[ru]=Оценки студентов по районам: средние баллы, рейтинг районов и карта
+Comment=Keep students' marks by district, work out averages and show them on a map; the program in $folder_path
+Comment[ru]=Оценки студентов по районам: средние баллы, рейтинг районов и карта; программа в папке $folder_path
 Exec="$exec_path"
 Icon=$id
 Terminal=false
 Categories=Education;Office;
 Keywords=marks;students;grades;district;average;map;оценки;студенты;район;средний балл;карта;
 StartupNotify=true
-StartupWMClass=marks
+StartupWMClass=$id
 ENTRY
+# The entry of the folder's earlier place, when it has moved, goes.
+if [ -f "$here/menu-entry-id" ]; then
+    earlier=$(head -n 1 "$here/menu-entry-id")
+    case $earlier in
+        "$id" | *[!A-Za-z0-9._-]*) ;;
+        "$package_id".folder_*)
+            rm -f "$data/applications/$earlier.desktop" "$data"/icons/hicolor/*/apps/"$earlier".png \
+                "$data"/icons/hicolor/*/apps/"$earlier".svg
+            ;;
+    esac
+fi
+printf '%s\n' "$id" >"$here/menu-entry-id"
 mv "$temporary" "$entry"
+
+# This script once wrote the folder's entry under the package's id, hiding
+# the package's entry; such an entry for this folder goes.
+old=$data/applications/$package_id.desktop
+if [ -f "$old" ] && grep -qxF "Exec=\"$exec_path\"" "$old"; then
+    rm -f "$old" "$data"/icons/hicolor/*/apps/"$package_id".png "$data"/icons/hicolor/*/apps/"$package_id".svg
+    echo "Removed the earlier entry: $old"
+fi
 
 # Desktops that cache the menu and the icons pick the new ones up sooner.
 if command -v update-desktop-database >/dev/null 2>&1; then

@@ -87,7 +87,11 @@ done
 for plugin in "$stage"/plugins/*/*.so; do
     patchelf --set-rpath '$ORIGIN/../../lib' "$plugin"
 done
-printf '[Paths]\nPrefix=.\nPlugins=plugins\n' >"$stage/qt.conf"
+# Qt's Russian texts for its own dialogs (qtbase holds all the program uses).
+mkdir -p "$stage/translations"
+cp "$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_ru.qm" "$stage/translations/"
+cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licences/qt6-translations-l10n.copyright"
+printf '[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n' >"$stage/qt.conf"
 glibc=$(objdump -T "$stage/marks" "$stage"/lib/* "$stage"/plugins/*/*.so |
     grep -o 'GLIBC_[0-9.]*' | sort -u -V | tail -1)
 glibcxx=$(objdump -T "$stage/marks" "$stage"/lib/* "$stage"/plugins/*/*.so |
@@ -97,9 +101,9 @@ cat >>"$stage/README.txt" <<NOTE
 This bundled folder
 -------------------
 
-This folder brings Qt $(qtpaths6 --query QT_VERSION) and the libraries a desktop may lack with it
-(lib/ and plugins/), so no Qt needs to be installed; licences/ holds their
-Debian copyright files. It needs a 64-bit Linux
+This folder brings Qt $(qtpaths6 --query QT_VERSION), its Russian texts and the libraries a desktop
+may lack with it (lib/, plugins/ and translations/), so no Qt needs to be
+installed; licences/ holds their Debian copyright files. It needs a 64-bit Linux
 with the C library ${glibc#GLIBC_} or later and the C++ library of GCC 12 or later
 (symbol version $glibcxx), and an X11 desktop (or XWayland) with the OpenGL,
 X, D-Bus, GLib and font libraries every desktop has; on Debian they come in

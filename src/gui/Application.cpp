@@ -4,6 +4,8 @@
 #include "ApplicationTitle.h"
 #include "ErrorHandling.h"
 #include "Fonts.h"
+#include "MenuEntry.h"
+#include "QtTranslation.h"
 #include "SystemLocale.h"
 
 #include <QEvent>
@@ -34,15 +36,17 @@ int& withFreeTypeText(int& argc) {
 
 Application::Application(int& argc, char** argv) : QApplication(withFreeTypeText(argc), argv) {
     setApplicationName(ApplicationTitle(applicationFilePath()));
-    // The desktop entry's name without ".desktop": Wayland and X11 desktops
-    // match the windows to the menu entry and its icon by it.
-    setDesktopFileName(QStringLiteral(MARKS_APPLICATION_ID));
+    // Desktops show the windows under their menu entry's name and icon.
+    MenuEntry::apply(MenuEntry::idFor(applicationDirPath()));
     setQuitOnLastWindowClosed(true);
 #ifdef _WIN32
     // The style the layout's sizes are held to on Linux too: the Windows
     // style's wider button frame would cut the longest caption by a pixel.
     setStyle(QStringLiteral("Fusion"));
 #endif
+    if (QtTranslation::load(qtTexts_)) {
+        installTranslator(&qtTexts_);
+    }
     Fonts::load();
     setFont(Fonts::msSansSerif(11));
     SystemLocale::applyDecimalSeparator();

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace marks::gui {
 
-// The application object: sets the title from the program file, loads the
-// fonts, keeps the decimal separator in step with the desktop's locale, and
-// shows any error that slips past an event handler instead of ending.
+// The application object: sets the title from the program file, names the
+// menu entry the windows belong to, loads the fonts and Qt's Russian texts,
+// keeps the decimal separator in step with the desktop's locale, and shows
+// any error that slips past an event handler instead of ending.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -15,6 +17,9 @@ class Application : public QApplication {
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    QTranslator qtTexts_;
 };
 
 }  // namespace marks::gui

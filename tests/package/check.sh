@@ -4,7 +4,8 @@
 # Checks what scripts/package.sh made in BUILDDIR: a DESTDIR install of each
 # layout file by file, the desktop entries, the AppStream metadata, the
 # Debian package under lintian, the tarball against the folder layout, and the
-# folder started under Xvfb through a path with spaces and Cyrillic letters.
+# folder started under Xvfb through a path with spaces and Cyrillic letters,
+# and the package and a folder side by side in one menu.
 set -euo pipefail
 dir=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -123,7 +124,7 @@ for field in "Section: education" "Priority: optional"; do
     dpkg-deb -f "$deb" | grep -qx "$field" || fail "the package has no '$field'"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency found by dpkg-shlibdeps"
-for package in fonts-liberation2 adduser; do
+for package in fonts-liberation2 adduser qt6-translations-l10n; do
     dpkg-deb -f "$deb" Depends | grep -qw "$package" || fail "the package does not depend on $package"
 done
 # The program as installed is stripped and carries the hardening flags.
@@ -173,7 +174,9 @@ mkdir -p "$home"
 quoted="$work/Папка с пробелами/a \"b\" \$c \`d\` \\e %f"
 cp -a "$folder" "$quoted"
 HOME=$home XDG_DATA_HOME="" sh "$quoted/add-to-menu.sh" >/dev/null
-entry=$home/.local/share/applications/$id.desktop
+folder_id=$(cat "$quoted/menu-entry-id")
+[[ $folder_id =~ ^${id//./\\.}\.folder_[0-9a-f]{16}$ ]] || fail "the folder's entry id is '$folder_id'"
+entry=$home/.local/share/applications/$folder_id.desktop
 if [ -f "$entry" ] && desktop-file-validate "$entry" >"$work/entry.log" 2>&1 &&
     ! grep -E 'error|warning' "$work/entry.log"; then
     pass "add-to-menu.sh wrote a valid entry"
@@ -196,20 +199,45 @@ print(out.replace("%%", "%"), end="")' "$exec_value")
 [ "$unescaped" = "$quoted/marks" ] || fail "the entry's Exec names '$unescaped', not '$quoted/marks'"
 cmp -s "$quoted/Data.fmy" "$work/empty-table" || fail "add-to-menu.sh wrote no empty table"
 for size in "${sizes[@]}"; do
-    [ -f "$home/.local/share/icons/hicolor/${size}x${size}/apps/$id.png" ] ||
+    [ -f "$home/.local/share/icons/hicolor/${size}x${size}/apps/$folder_id.png" ] ||
         fail "add-to-menu.sh left out the ${size}px icon"
 done
+# The entry's window is the folder's program's, told from the package's.
+grep -qx "StartupWMClass=$folder_id" "$entry" || fail "the entry's StartupWMClass is not $folder_id"
+grep -qxF "Name[ru]=Успеваемость по районам (a \"b\" \$c \`d\` \\\\e %f)" "$entry" ||
+    fail "the entry's name does not name the folder: $(grep '^Name\[ru\]=' "$entry")"
+# An entry an earlier add-to-menu.sh wrote for this folder under the
+# package's id goes at the next run; another folder's stays.
+legacy=$home/.local/share/applications/$id.desktop
+sed 's|^Exec=.*|Exec=/elsewhere/marks|' "$entry" >"$legacy"
+HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
+[ -f "$legacy" ] || fail "add-to-menu.sh took away another folder's entry"
+cp "$entry" "$legacy"
 printf 'kept\r\n' >"$quoted/Data.fmy"
 HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
+[ ! -e "$legacy" ] || fail "add-to-menu.sh left the folder's entry under the package's id"
 [ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail "add-to-menu.sh replaced an existing table"
 HOME=$home sh "$quoted/remove-from-menu.sh" >/dev/null
 # The desktop's own cache of the menu may stay.
 leftover=$(find "$home" -type f ! -name mimeinfo.cache)
 [ -z "$leftover" ] || fail "remove-from-menu.sh left: $leftover"
 [ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail "remove-from-menu.sh touched the table"
+[ ! -e "$quoted/menu-entry-id" ] || fail "remove-from-menu.sh left menu-entry-id"
+# A folder that moved takes its entry along when added again.
+cp -a "$folder" "$work/before move"
+HOME=$home sh "$work/before move/add-to-menu.sh" >/dev/null
+mv "$work/before move" "$work/after move"
+HOME=$home sh "$work/after move/add-to-menu.sh" >/dev/null
+moved_id=$(cat "$work/after move/menu-entry-id")
+entries=$(find "$home" -name '*.desktop' -printf '%f\n')
+[ "$entries" = "$moved_id.desktop" ] || fail "after a move, the menu holds: $entries (not $moved_id.desktop)"
+HOME=$home sh "$work/after move/remove-from-menu.sh" >/dev/null
+leftover=$(find "$home" -type f ! -name mimeinfo.cache)
+[ -z "$leftover" ] || fail "remove-from-menu.sh after a move left: $leftover"
 newline="$work/line"$'\n'"break"
 cp -a "$folder" "$newline"
-if HOME=$home sh "$newline/add-to-menu.sh" >/dev/null 2>&1 || [ -e "$entry" ]; then
+if HOME=$home sh "$newline/add-to-menu.sh" >/dev/null 2>&1 ||
+    [ -n "$(find "$home" -name '*.desktop')" ]; then
     fail "add-to-menu.sh took a path with a line break"
 fi
 [ "$failures" -ne "$before" ] || pass "add-to-menu.sh and remove-from-menu.sh"
@@ -217,13 +245,20 @@ fi
 # --- the folder started through its path, under Xvfb -----------------------
 bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail "the folder's program"
 
+# --- the package and a folder side by side in one menu ---------------------
+side="$work/Мои программы/marks-$version"
+mkdir -p "$(dirname "$side")"
+cp -a "$folder" "$side"
+bash "$here/menu-entries.sh" "$work/deb" "$side" || fail "the package's and the folder's menu entries"
+
 # --- the bundled folder ----------------------------------------------------
 bundled_name=marks-$version-linux-$(uname -m)-bundled
 mkdir "$work/bundled"
 tar -xzf "$dir/$bundled_name.tar.gz" -C "$work/bundled"
 bundled="$work/Папка с пробелами/$bundled_name"
 mv "$work/bundled/$bundled_name" "$bundled"
-for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/libqt6core6.copyright; do
+for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/libqt6core6.copyright \
+    translations/qtbase_ru.qm licences/qt6-translations-l10n.copyright; do
     [ -e "$bundled/$entry" ] || fail "the bundled folder has no $entry"
 done
 # Qt and its plugins come from the folder, not from the system.

@@ -42,6 +42,15 @@ def main():
         fail("WM_CLASS is %s, the entry's StartupWMClass is marks" % wm_class)
     print("PASS: the window's %s matches the entry's StartupWMClass" % wm_class)
 
+    # Qt's own dialogs speak Russian, from the system's translations or the
+    # bundled folder's: the print preview's button.
+    subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], check=True)
+    subprocess.run(["xdotool", "key", "ctrl+p"], check=True)
+    wait_for("the print preview's button «Печать»", lambda: button(app, ("Печать",)), seconds=20)
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for("the preview to close", lambda: None if button(app, ("Печать",)) else True)
+    print("PASS: the print preview speaks Russian")
+
     save = button(app, ("Сохранить базу",))
     if save is None:
         fail("no button Сохранить базу")
