@@ -58,7 +58,9 @@ void MapImageCommands::save() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString path = SaveFileDialog::ask(
         window_, QStringLiteral("Сохранить изображение"),
-        QDir(pictures.isEmpty() ? QDir::homePath() : pictures)
+        // A pictures folder that was never made would leave the dialog
+        // showing one folder and proposing another.
+        QDir(!pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath())
             .filePath(QStringLiteral("Карта.png")),
         {{kPngFilter, QStringLiteral("png")}, {kJpegFilter, QStringLiteral("jpg")}});
     if (path.isEmpty()) {

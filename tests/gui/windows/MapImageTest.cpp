@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -150,6 +151,9 @@ class MapImageTest : public QObject {
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
             QCOMPARE(dialog->nameFilters().size(), 2);
             QVERIFY(dialog->selectedNameFilter().contains(QStringLiteral("PNG")));
+            // The proposed name is in the folder the dialog shows.
+            QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).absolutePath(),
+                     dialog->directory().absolutePath());
             dialog->selectNameFilter(dialog->nameFilters()[1]);
             dialog->selectFile(directory.filePath(QStringLiteral("map")));
             answered = true;
