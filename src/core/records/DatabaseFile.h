@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "files/FileOps.h"
+#include "files/KnownContents.h"
 #include "files/TextFileReader.h"
 #include "records/DatabasePath.h"
 #include "records/StudentTable.h"
@@ -33,13 +34,22 @@ class DatabaseFile {
     // nothing more unless it answers true. The file is replaced whole or not at all:
     // on EInOutError the old file is as it was; ESavedUnconfirmed comes with the
     // new file in place.
+    // With `seen`, what this copy of the program last loaded or saved: when
+    // the file holds something else now, someone else has saved it since,
+    // and `replaceNewer` is asked next; the file stays unless it answers
+    // true. A save that puts the new file in place makes it what is seen.
     void save(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path) const;
+              const std::filesystem::path& path, KnownContents* seen = nullptr,
+              const std::function<bool()>& replaceNewer = {}) const;
 
     // Sets every cell of the stored columns from the file, empty where the
     // file has ended; row 0 and column 8 stay. On EInOutError the cells
     // before the failing line keep their new texts, the rest their old ones.
-    void load(StudentTable& table, const std::filesystem::path& path) const;
+    // With `seen`, a load that ends well makes the whole file, as it was
+    // read, what is seen, and one that finds no file makes that seen; any
+    // other failure leaves it.
+    void load(StudentTable& table, const std::filesystem::path& path,
+              KnownContents* seen = nullptr) const;
 
   private:
     FileOps& ops_;
@@ -47,7 +57,9 @@ class DatabaseFile {
 };
 
 void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path = DatabasePath());
-void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath());
+              const std::filesystem::path& path = DatabasePath(), KnownContents* seen = nullptr,
+              const std::function<bool()>& replaceNewer = {});
+void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath(),
+              KnownContents* seen = nullptr);
 
 }  // namespace marks
