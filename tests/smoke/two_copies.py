@@ -13,20 +13,13 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_driver import button, fail, find, wait_for
+from program_driver import box, button, fail, find, showing, wait_for
 
 QUESTION = "сохранил кто-то другой"
 
 # A failed check ends the driver at once; the copies must not outlive it.
 running = []
 atexit.register(lambda: [process.kill() for process in running if process.poll() is None])
-
-
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone from the bus
-        return False
 
 
 class Copy:
@@ -53,12 +46,7 @@ class Copy:
         return [self.grid.getAccessibleAt(number, c).name for c in range(8)]
 
     def box(self):
-        # A box is a window of its own: the grid's thousands of cells need no walk.
-        for index in range(self.app.childCount):
-            window = self.app.getChildAtIndex(index)
-            if window is not None and window.getRoleName() in ("dialog", "alert") and showing(window):
-                return window
-        return None
+        return box(self.app)
 
     def box_text(self):
         dialog = self.box()
