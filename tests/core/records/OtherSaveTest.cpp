@@ -3,14 +3,17 @@
 // copy saved meanwhile asks first, and only then.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "FaultyFileOps.h"
 #include "TestFiles.h"
 #include "files/EInOutError.h"
+#include "files/ESavedUnconfirmed.h"
 #include "files/KnownContents.h"
 #include "files/SystemFileOps.h"
 #include "records/DatabaseFile.h"
@@ -223,6 +226,59 @@ TEST(OtherSave, LinesPastTheTableCountAsTheFile) {
     test::writeBytes(path, saved);
     EXPECT_TRUE(seen.replacedAt(ops, path));
 }
+
+#ifndef _WIN32
+// What this copy has seen follows the file: a failed save leaves the old
+// file seen, one whose new file stands, though unconfirmed, the new one.
+struct FaultCase {
+    const char* name;
+    test::FaultyFileOps::Call call;
+    int nth;
+    int error;
+    bool newFileStands;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class SaveFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SaveFault, WhatIsSeenIsWhatTheFileHolds) {
+    const FaultCase& fault = GetParam();
+    test::TempDirectory directory;
+    const std::filesystem::path path = directory / "Data.fmy";
+    SaveBase(
+        tableWith("Old"), [] { return true; }, path);
+    KnownContents seen;
+    StudentTable mine;
+    LoadBase(mine, path, &seen);
+    mine.SetCell(1, 1, "New");
+
+    test::FaultyFileOps ops;
+    ops.failOn(fault.call, fault.nth, fault.error);
+    const auto faulty = [&] {
+        DatabaseFile(ops).save(
+            mine, [] { return true; }, path, &seen, [] { return true; });
+    };
+    if (fault.newFileStands) {
+        EXPECT_THROW(faulty(), ESavedUnconfirmed);
+    } else {
+        EXPECT_THROW(faulty(), EInOutError);
+    }
+    EXPECT_EQ(test::readBytes(path), bytesOf(fault.newFileStands ? mine : tableWith("Old")));
+    SystemFileOps system;
+    EXPECT_FALSE(seen.replacedAt(system, path));
+}
+
+const FaultCase kFaults[] = {
+    {"DiskFull", test::FaultyFileOps::Call::Write, 1, ENOSPC, false},
+    {"FolderSyncFails", test::FaultyFileOps::Call::Fsync, 2, EIO, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace marks
