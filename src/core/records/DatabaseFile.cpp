@@ -89,8 +89,7 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
     }
     std::size_t memory = loadMemory_ - std::min(held, loadMemory_);
     // The whole file is read first, through a second open whose lock keeps
-    // it from being replaced before the table's reader holds its own. Kept
-    // only when it is no larger than the texts a load may hold.
+    // it from being replaced before the table's reader holds its own.
     std::optional<TextFileReader> whole;
     KnownContents found;
     if (seen != nullptr) {
@@ -102,7 +101,8 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
             }
             throw;
         }
-        found = KnownContents::rest(*whole, memory / TextFileReader::kMemoryPerTextByte);
+        found = KnownContents::rest(
+            *whole, std::min(kMostKept, memory / TextFileReader::kMemoryPerTextByte));
         memory -= found.size();
     }
     TextFileReader file(ops_, path, memory);

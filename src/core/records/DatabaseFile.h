@@ -21,6 +21,10 @@ class DatabaseFile {
     static constexpr int kLines =
         (StudentTable::kLastStudentRow - StudentTable::kFirstStudentRow + 1) *
         (kLastColumn - kFirstColumn + 1);
+    // A load keeps the file's bytes, to notice another's save, up to this
+    // size: a class list takes well under a megabyte. A larger file is not
+    // kept, and a save over it asks nothing new.
+    static constexpr std::size_t kMostKept = 16 << 20;
 
     // A load may take `loadMemory` bytes, the texts it replaces included
     // (they are kept for undoing it); beyond that it fails with

@@ -34,12 +34,14 @@ constexpr CellRange kStoredColumns{DatabaseFile::kFirstColumn, StudentTable::kFi
 constexpr CellRange kAverageColumn{StudentTable::kAverageColumn, StudentTable::kFirstStudentRow,
                                    StudentTable::kAverageColumn, StudentTable::kLastStudentRow};
 
-const QString kReplaceNewer = QStringLiteral(
-    "С тех пор как эта программа в последний раз загрузила или сохранила базу, её сохранил "
-    "кто-то другой: другой пользователь или ещё одна копия программы.\n\n"
-    "Заменить ту таблицу вашей? Сделанные в ней изменения будут потеряны.\n\n"
-    "Чтобы сначала посмотреть ту таблицу, ответьте «Нет» и нажмите «Загрузить базу»; "
-    "«Отменить» (Ctrl+Z) вернёт вашу.");
+QString replaceNewerQuestion() {
+    return QStringLiteral(
+        "С тех пор как эта программа в последний раз загрузила или сохранила базу, её сохранил "
+        "кто-то другой: другой пользователь или ещё одна копия программы.\n\n"
+        "Заменить ту таблицу вашей? Сделанные в ней изменения будут потеряны.\n\n"
+        "Чтобы сначала посмотреть ту таблицу, ответьте «Нет» и нажмите «Загрузить базу»; "
+        "«Отменить» (Ctrl+Z) вернёт вашу.");
+}
 
 }  // namespace
 
@@ -167,7 +169,7 @@ void TForm1::Button1Click() {
                 path = DatabasePath();
                 return true;
             },
-            path, &seen_, [] { return MessageBoxes::ask(kReplaceNewer); });
+            path, &seen_, [] { return MessageBoxes::ask(replaceNewerQuestion()); });
     });
 }
 

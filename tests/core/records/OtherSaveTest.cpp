@@ -31,6 +31,7 @@ enum class Step {
     OtherAppends,  // the file grows by a line, the rest as it was
     OtherCuts,     // the file loses its last line
     Remove,        // someone deletes the file
+    Bloat,         // lines past the table make the file too large to keep
 };
 
 struct StoryCase {
@@ -127,6 +128,10 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
             case Step::Remove:
                 std::filesystem::remove(path_);
                 break;
+            case Step::Bloat:
+                test::writeBytes(path_, test::readBytes(path_) +
+                                            std::string(DatabaseFile::kMostKept, 'x') + "\r\n");
+                break;
         }
     }
 
@@ -183,6 +188,7 @@ const StoryCase kStories[] = {
     {"FirstLoadFailed", true, {LoadTooLarge, OtherSaves}, false},
     {"LaterLoadFailed", true, {Load, OtherSaves, LoadTooLarge}, true},
     {"NeverLoaded", true, {OtherSaves}, false},
+    {"FileTooLargeToKeep", true, {Bloat, Load, OtherSaves}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, OtherSave, ::testing::ValuesIn(kStories),
