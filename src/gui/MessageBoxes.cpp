@@ -27,6 +27,16 @@ void centreOnScreen(QMessageBox& box) {
              area.y() + std::max(0, (area.height() - box.height()) / 2));
 }
 
+// Long texts wrap at half the screen's width.
+void wrapAtHalfScreen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (label != nullptr && screen != nullptr) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(screen->geometry().width() / 2);
+    }
+}
+
 }  // namespace
 
 void MessageBoxes::setHook(Hook value) {
@@ -49,6 +59,10 @@ bool MessageBoxes::confirm(const QString& text) {
     return show({Kind::Confirm, QStringLiteral("Confirm"), text});
 }
 
+bool MessageBoxes::ask(const QString& text) {
+    return show({Kind::Question, QApplication::applicationName(), text});
+}
+
 bool MessageBoxes::show(const Box& box) {
     if (hook()) {
         return hook()(box);
@@ -69,13 +83,7 @@ bool MessageBoxes::show(const Box& box) {
             dialog.setDefaultButton(ok);
             dialog.setEscapeButton(ok);
             if (box.kind != Kind::Error) {
-                // Long texts wrap at half the screen's width.
-                if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-                    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                        label->setWordWrap(true);
-                        label->setMaximumWidth(screen->geometry().width() / 2);
-                    }
-                }
+                wrapAtHalfScreen(dialog);
             }
             break;
         }
@@ -85,6 +93,15 @@ bool MessageBoxes::show(const Box& box) {
             QPushButton* no = dialog.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
             dialog.setDefaultButton(yes);
             dialog.setEscapeButton(no);
+            break;
+        }
+        case Kind::Question: {
+            dialog.setIcon(QMessageBox::Warning);
+            yes = dialog.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
+            QPushButton* no = dialog.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
+            dialog.setDefaultButton(no);
+            dialog.setEscapeButton(no);
+            wrapAtHalfScreen(dialog);
             break;
         }
     }

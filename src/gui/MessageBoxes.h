@@ -11,7 +11,7 @@ namespace marks::gui {
 // real box.
 class MessageBoxes {
   public:
-    enum class Kind { Error, Message, Confirm, Warning };
+    enum class Kind { Error, Message, Confirm, Warning, Question };
 
     struct Box {
         Kind kind;
@@ -30,6 +30,9 @@ class MessageBoxes {
     static void warning(const QString& text);
     // Caption "Confirm"; question icon; "&Yes" (default) and "&No" (Escape, close box).
     static bool confirm(const QString& text);
+    // Caption: the application title; warning icon; «Да» and «Нет» (default,
+    // Escape, close box): for a question where the safe answer is no.
+    static bool ask(const QString& text);
 
     static void setHook(Hook hook);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 
 #include "MessageBoxes.h"
 
@@ -13,7 +14,7 @@ class BoxRecorder {
     explicit BoxRecorder(bool answer = true) : answer_(answer) {
         MessageBoxes::setHook([this](const MessageBoxes::Box& box) {
             boxes.append(box);
-            return answer_;
+            return answers_.value(box.kind, answer_);
         });
     }
     ~BoxRecorder() { MessageBoxes::setHook({}); }
@@ -21,11 +22,14 @@ class BoxRecorder {
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     void answer(bool yes) { answer_ = yes; }
+    // Boxes of `kind` get this answer instead.
+    void answer(MessageBoxes::Kind kind, bool yes) { answers_.insert(kind, yes); }
 
     QList<MessageBoxes::Box> boxes;
 
   private:
     bool answer_;
+    QMap<MessageBoxes::Kind, bool> answers_;
 };
 
 }  // namespace marks::gui

@@ -8,6 +8,9 @@
 #     loads the sample beside it and saves it;
 #   - the first start shows the empty table the package wrote, no error box;
 #   - a member of the group marks starts from the sample, loads it and saves;
+#   - two members have the table open at once: the second one's save
+#     goes through, and the first one's save asks before replacing it;
+#     «Нет» keeps the second one's table;
 #   - a user outside the group gets "File access denied" at start and on
 #     saving, and the table stays as it was;
 #   - an upgrade to a rebuilt package (a higher version) keeps the table
@@ -77,6 +80,7 @@ in_chroot apt-get install -y -qq --no-install-recommends \
     xvfb xauth dbus at-spi2-core python3-pyatspi >/dev/null
 in_chroot useradd --create-home anna
 in_chroot useradd --create-home boris
+in_chroot useradd --create-home vera
 cp "$here/e2e_drive.py" "$here/../support/program_driver.py" "$chroot_dir/usr/local/bin/"
 
 # One display for all the runs, open to every user of the chroot; the
@@ -158,6 +162,31 @@ cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail "the membe
 [ "$(owner '%U:%G %a' /var/lib/marks/Data.fmy)" = "anna:marks 660" ] ||
     fail "after the save the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
 [ -L "$chroot_dir/usr/lib/marks/Data.fmy" ] || fail "the save replaced the link"
+
+# Two teachers at once: anna keeps the program open while vera, in her own
+# session, loads the table and saves it (without the line past the end, so
+# that the file changes); anna's save then asks, and her «Нет» leaves vera's
+# table, which stays vera's file.
+in_chroot adduser --quiet vera marks
+in_chroot runuser -u anna -- sh -c \
+    'cp /usr/share/marks/Data.fmy.sample /var/lib/marks/Data.fmy && printf "past the end\r\n" >>/var/lib/marks/Data.fmy'
+rm -f "$chroot_dir/tmp/marks-first-loaded" "$chroot_dir/tmp/marks-other-saved"
+drive anna first &
+first=$!
+for _ in $(seq 1 600); do
+    [ -e "$chroot_dir/tmp/marks-first-loaded" ] && break
+    sleep 0.2
+done
+[ -e "$chroot_dir/tmp/marks-first-loaded" ] || fail "the first teacher's program did not load the table"
+drive vera member || fail "the second teacher's load and save"
+cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail "the second teacher's save is not the sample"
+others=$(owner '%U:%G %i' /var/lib/marks/Data.fmy)
+touch "$chroot_dir/tmp/marks-other-saved"
+wait "$first" || fail "the first teacher's save over the second one's"
+[ "$(owner '%U:%G %i' /var/lib/marks/Data.fmy)" = "$others" ] && [ "${others%%:*}" = vera ] &&
+    cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" &&
+    pass "«Нет» kept the second teacher's table: $others" ||
+    fail "after «Нет» the table is $(owner '%U:%G %i' /var/lib/marks/Data.fmy), not $others"
 
 before=$(sha256sum <"$table")
 drive boris denied || fail "the user outside the group"

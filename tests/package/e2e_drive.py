@@ -6,31 +6,21 @@ Usage: e2e_drive.py PROGRAM MODE SAMPLE, MODE one of
   member  the sample's first student is shown; a save is confirmed and ends
           without a box;
   denied  "File access denied" is shown at start, and again on a save.
+  first   the first of two teachers: the sample's first student is shown;
+          then FIRST_LOADED is made and, once OTHER_SAVED exists, a save
+          is confirmed, asks before replacing the other's table and is
+          answered «Нет».
 Each ends the program with "Выход".
 """
+import os
 import subprocess
 import sys
 import time
 
-import pyatspi
+from program_driver import box, button, fail, find, showing, start, wait_for
 
-from program_driver import button, fail, find, start, wait_for
-
-
-
-
-
-
-def showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone from the bus
-        return False
-
-
-def box(app):
-    """The message box the program shows, or None."""
-    return find(app, lambda n: n.getRoleName() in ("dialog", "alert") and showing(n))
+FIRST_LOADED = "/tmp/marks-first-loaded"
+OTHER_SAVED = "/tmp/marks-other-saved"
 
 
 def box_text(app):
@@ -73,7 +63,7 @@ def main():
         print("PASS: outside the group a save says %r" % text)
         dismiss(app, ("OK",))
     else:
-        wanted = first_row if mode == "member" else [""] * 8
+        wanted = [""] * 8 if mode == "empty" else first_row
         wait_for("the table's first row", lambda: True if row(0) == wanted else None, seconds=15)
         time.sleep(2)
         text = box_text(app)
@@ -88,6 +78,22 @@ def main():
             if text is not None:
                 fail("the save showed a box: %r" % text)
             print("PASS: the save ended without a box")
+        if mode == "first":
+            open(FIRST_LOADED, "w").close()
+            wait_for("the other teacher's save",
+                     lambda: True if os.path.exists(OTHER_SAVED) else None, seconds=300)
+            button(app, ("Сохранить базу",)).queryAction().doAction(0)
+            dismiss(app, ("Yes", "&Yes"))
+            text = wait_for("the question before replacing", lambda: box_text(app))
+            if "сохранил кто-то другой" not in text:
+                fail("after the confirmation the box says %r" % text)
+            print("PASS: the save asked before replacing the other teacher's table")
+            dismiss(app, ("Нет", "&Нет"))
+            time.sleep(2)
+            text = box_text(app)
+            if text is not None:
+                fail("after «Нет» a box came up: %r" % text)
+            print("PASS: «Нет» ended the save without another box")
 
     button(app, ("Выход",)).queryAction().doAction(0)
     try:

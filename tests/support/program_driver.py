@@ -40,6 +40,23 @@ def wait_for(what, probe, seconds=30):
     fail("timed out waiting for " + what)
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone from the bus
+        return False
+
+
+def box(app):
+    """The message box the program shows, or None. A box is a window of its
+    own: the grids' thousands of cells need no walk."""
+    for index in range(app.childCount):
+        window = app.getChildAtIndex(index)
+        if window is not None and window.getRoleName() in ("dialog", "alert") and showing(window):
+            return window
+    return None
+
+
 def button(app, names):
     return find(app, lambda n: n.getRoleName() == "push button" and n.name in names)
 

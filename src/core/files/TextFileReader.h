@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -57,6 +58,10 @@ class TextFileReader {
 
     std::string readText();
     void skipLine();
+    // The bytes from here to the end of the file as they are, line ends and
+    // all; nothing when there are more than `limit` of them, which are then
+    // not all read.
+    std::optional<std::string> readRest(std::size_t limit);
 
     // Closes the file and reports a failed close; without it the destructor
     // closes quietly.

@@ -80,4 +80,17 @@ void TextFileReader::skipLine() {
     }
 }
 
+std::optional<std::string> TextFileReader::readRest(std::size_t limit) {
+    std::string bytes;
+    while (!atBufferEnd() || fill()) {
+        const std::size_t count = end_ - position_;
+        if (count > limit - bytes.size()) {
+            return std::nullopt;
+        }
+        bytes.append(buffer_.get() + position_, count);
+        position_ = end_;
+    }
+    return bytes;
+}
+
 }  // namespace marks

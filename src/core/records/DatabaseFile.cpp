@@ -2,8 +2,11 @@
 #include "records/DatabaseFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
+#include "files/EInOutError.h"
+#include "files/ESavedUnconfirmed.h"
 #include "files/SystemFileOps.h"
 #include "files/TextFileReader.h"
 #include "files/TextFileWriter.h"
@@ -14,6 +17,8 @@ namespace marks {
 namespace {
 
 constexpr int kHeadingRow = 0;
+// The same code on every system.
+constexpr int kFileNotFound = 2;
 
 // Each of these would end a line early or cut the rest of it off. The first
 // test passes over every byte above them, which is nearly every byte.
@@ -39,22 +44,42 @@ void refuseUnsavable(const StudentTable& table) {
 }  // namespace
 
 void DatabaseFile::save(const StudentTable& table, const std::function<bool()>& confirm,
-                        const std::filesystem::path& path) const {
+                        const std::filesystem::path& path, KnownContents* seen,
+                        const std::function<bool()>& replaceNewer) const {
     // Refused before asking: a "yes" must not be followed by a refusal.
     refuseUnsavable(table);
     if (!confirm()) {
         return;
     }
+    if (seen != nullptr && seen->replacedAt(ops_, path) && !(replaceNewer && replaceNewer())) {
+        return;
+    }
     TextFileWriter file(ops_, path);
+    std::string written;
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {
-            file.writeLine(table.GetCell(column, row));
+            const std::string& text = table.GetCell(column, row);
+            file.writeLine(text);
+            if (seen != nullptr) {
+                written.append(text).append("\r\n");
+            }
         }
     }
-    file.commit();
+    try {
+        file.commit();
+    } catch (const ESavedUnconfirmed&) {
+        if (seen != nullptr) {
+            *seen = KnownContents::of(std::move(written));  // in place all the same
+        }
+        throw;
+    }
+    if (seen != nullptr) {
+        *seen = KnownContents::of(std::move(written));
+    }
 }
 
-void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path) const {
+void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
+                        KnownContents* seen) const {
     // The window keeps a copy of the texts a load replaces until it is done.
     std::size_t held = 0;
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
@@ -62,7 +87,26 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path) 
             held += table.GetCell(column, row).size();
         }
     }
-    TextFileReader file(ops_, path, loadMemory_ - std::min(held, loadMemory_));
+    std::size_t memory = loadMemory_ - std::min(held, loadMemory_);
+    // The whole file is read first, through a second open whose lock keeps
+    // it from being replaced before the table's reader holds its own.
+    std::optional<TextFileReader> whole;
+    KnownContents found;
+    if (seen != nullptr) {
+        try {
+            whole.emplace(ops_, path);
+        } catch (const EInOutError& error) {
+            if (error.code() == kFileNotFound) {
+                *seen = KnownContents::absent();
+            }
+            throw;
+        }
+        found = KnownContents::rest(
+            *whole, std::min(kMostKept, memory / TextFileReader::kMemoryPerTextByte));
+        memory -= found.size();
+    }
+    TextFileReader file(ops_, path, memory);
+    whole.reset();
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {
             std::string text = file.readText();
@@ -71,17 +115,21 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path) 
         }
     }
     file.close();
+    if (seen != nullptr) {
+        *seen = std::move(found);
+    }
 }
 
 void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path) {
+              const std::filesystem::path& path, KnownContents* seen,
+              const std::function<bool()>& replaceNewer) {
     SystemFileOps ops;
-    DatabaseFile(ops).save(table, confirm, path);
+    DatabaseFile(ops).save(table, confirm, path, seen, replaceNewer);
 }
 
-void LoadBase(StudentTable& table, const std::filesystem::path& path) {
+void LoadBase(StudentTable& table, const std::filesystem::path& path, KnownContents* seen) {
     SystemFileOps ops;
-    DatabaseFile(ops).load(table, path);
+    DatabaseFile(ops).load(table, path, seen);
 }
 
 }  // namespace marks

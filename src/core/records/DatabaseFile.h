@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "files/FileOps.h"
+#include "files/KnownContents.h"
 #include "files/TextFileReader.h"
 #include "records/DatabasePath.h"
 #include "records/StudentTable.h"
@@ -20,6 +21,10 @@ class DatabaseFile {
     static constexpr int kLines =
         (StudentTable::kLastStudentRow - StudentTable::kFirstStudentRow + 1) *
         (kLastColumn - kFirstColumn + 1);
+    // A load keeps the file's bytes, to notice another's save, up to this
+    // size: a class list takes well under a megabyte. A larger file is not
+    // kept, and a save over it asks nothing new.
+    static constexpr std::size_t kMostKept = 16 << 20;
 
     // A load may take `loadMemory` bytes, the texts it replaces included
     // (they are kept for undoing it); beyond that it fails with
@@ -33,13 +38,22 @@ class DatabaseFile {
     // nothing more unless it answers true. The file is replaced whole or not at all:
     // on EInOutError the old file is as it was; ESavedUnconfirmed comes with the
     // new file in place.
+    // With `seen`, what this copy of the program last loaded or saved: when
+    // the file holds something else now, someone else has saved it since,
+    // and `replaceNewer` is asked next; the file stays unless it answers
+    // true. A save that puts the new file in place makes it what is seen.
     void save(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path) const;
+              const std::filesystem::path& path, KnownContents* seen = nullptr,
+              const std::function<bool()>& replaceNewer = {}) const;
 
     // Sets every cell of the stored columns from the file, empty where the
     // file has ended; row 0 and column 8 stay. On EInOutError the cells
     // before the failing line keep their new texts, the rest their old ones.
-    void load(StudentTable& table, const std::filesystem::path& path) const;
+    // With `seen`, a load that ends well makes the whole file, as it was
+    // read, what is seen, and one that finds no file makes that seen; any
+    // other failure leaves it.
+    void load(StudentTable& table, const std::filesystem::path& path,
+              KnownContents* seen = nullptr) const;
 
   private:
     FileOps& ops_;
@@ -47,7 +61,9 @@ class DatabaseFile {
 };
 
 void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path = DatabasePath());
-void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath());
+              const std::filesystem::path& path = DatabasePath(), KnownContents* seen = nullptr,
+              const std::function<bool()>& replaceNewer = {});
+void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath(),
+              KnownContents* seen = nullptr);
 
 }  // namespace marks

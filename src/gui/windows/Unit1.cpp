@@ -34,6 +34,15 @@ constexpr CellRange kStoredColumns{DatabaseFile::kFirstColumn, StudentTable::kFi
 constexpr CellRange kAverageColumn{StudentTable::kAverageColumn, StudentTable::kFirstStudentRow,
                                    StudentTable::kAverageColumn, StudentTable::kLastStudentRow};
 
+QString replaceNewerQuestion() {
+    return QStringLiteral(
+        "С тех пор как эта программа в последний раз загрузила или сохранила базу, её сохранил "
+        "кто-то другой: другой пользователь или ещё одна копия программы.\n\n"
+        "Заменить ту таблицу вашей? Сделанные в ней изменения будут потеряны.\n\n"
+        "Чтобы сначала посмотреть ту таблицу, ответьте «Нет» и нажмите «Загрузить базу»; "
+        "«Отменить» (Ctrl+Z) вернёт вашу.");
+}
+
 }  // namespace
 
 TForm1::TForm1(TForm2& form2, QWidget* parent)
@@ -162,13 +171,15 @@ void TForm1::Button1Click() {
                 path = DatabasePath();
                 return true;
             },
-            path);
+            path, &seen_, [] { return MessageBoxes::ask(replaceNewerQuestion()); });
     });
 }
 
 void TForm1::Button2Click() {
-    ErrorHandling::run(
-        [this] { commands_->recordChange(kStoredColumns, [this] { LoadBase(table_); }); });
+    ErrorHandling::run([this] {
+        commands_->recordChange(kStoredColumns,
+                                [this] { LoadBase(table_, DatabasePath(), &seen_); });
+    });
 }
 
 void TForm1::Button3Click() {

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "files/KnownContents.h"
 #include "records/StudentTable.h"
 #include "statistics/DistrictSlots.h"
 #include "windows/DistrictWindowPresenter.h"
@@ -56,6 +57,8 @@ class TForm1 : public QWidget {
     // The districts' names and averages, kept for the whole run.
     DistrictSlots districtSlots_;
     DistrictWindowPresenter districtPresenter_;
+    // What this copy last loaded or saved, to notice another's save since.
+    KnownContents seen_;
     OuterGeometry* geometry_;
     GridCommands* commands_;
     QScrollArea* scroller_;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -200,6 +201,104 @@ class Form1Test : public QObject {
         const QByteArray saved = readDatabase();
         QCOMPARE(saved.count("\r\n"), 8008);
         QVERIFY(saved.startsWith("\r\nx\r\n"));
+    }
+
+    // Two copies on one table, as two teachers have it: the second save asks
+    // before it replaces what the other saved, and no keeps the other's table.
+    void aSaveOverAnotherCopysSaveAsksAndNoKeepsIt() {
+        writeDatabase(databaseWith({"Town", "At start"}));
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 mine(form2);
+        TForm1 theirs(form2);
+        startUp(mine);
+        startUp(theirs);
+        theirs.studentTable().SetCell(1, 1, "Theirs");
+        theirs.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QByteArray saved = readDatabase();
+        QVERIFY(saved.startsWith("Town\r\nTheirs\r\n"));
+
+        boxes.boxes.clear();
+        boxes.answer(MessageBoxes::Kind::Question, false);
+        mine.studentTable().SetCell(1, 1, "Mine");
+        mine.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Confirm);
+        QCOMPARE(boxes.boxes[1].kind, MessageBoxes::Kind::Question);
+        QCOMPARE(boxes.boxes[1].caption, QApplication::applicationName());
+        QVERIFY2(boxes.boxes[1].text.contains(QStringLiteral("сохранил кто-то другой")),
+                 qPrintable(boxes.boxes[1].text));
+        QCOMPARE(readDatabase(), saved);
+
+        // Yes replaces it; the next save is over this copy's own and asks
+        // nothing new, nor does the other's first save after its own.
+        boxes.boxes.clear();
+        boxes.answer(MessageBoxes::Kind::Question, true);
+        mine.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 2);
+        QVERIFY(readDatabase().startsWith("Town\r\nMine\r\n"));
+        boxes.boxes.clear();
+        mine.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Confirm);
+
+        // The other copy loads the new table: its save asks nothing new.
+        boxes.boxes.clear();
+        theirs.Button2->click();
+        theirs.Button1->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, MessageBoxes::Kind::Confirm);
+    }
+
+    // The question itself: Russian buttons, and every way out but «Да» is no.
+    void theReplaceQuestionDefaultsToNo_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter") << "Enter" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("close box") << "close" << false;
+        QTest::newRow("Нет") << "no" << false;
+        QTest::newRow("Да") << "yes" << true;
+    }
+
+    void theReplaceQuestionDefaultsToNo() {
+        QFETCH(QString, press);
+        QFETCH(bool, answer);
+        QString caption;
+        QStringList buttons;
+        QString defaultButton;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            icon = box->icon();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons.append(button->text());
+            }
+            defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : "";
+            if (press == "Enter") {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else if (press == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (press == "close") {
+                box->close();
+            } else {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == (press == "yes" ? "&Да" : "&Нет")) {
+                        button->click();
+                    }
+                }
+            }
+        });
+        QCOMPARE(MessageBoxes::ask(QStringLiteral("Заменить?")), answer);
+        QCOMPARE(caption, QApplication::applicationName());
+        QCOMPARE(icon, QMessageBox::Warning);
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({QStringLiteral("&Да"), QStringLiteral("&Нет")}));
+        QCOMPARE(defaultButton, QStringLiteral("&Нет"));
     }
 
     // What the file layer refuses reaches the error box in words, at once,
