@@ -73,7 +73,7 @@ Shape shapeOf(std::string_view text, char separator) {
 
 std::string scientific(std::size_t shownDigits) {
     const std::size_t decimals = std::min(shownDigits, kKeptDigits) - 1;
-    return decimals == 0 ? "0E+00" : "0." + std::string(decimals, '0') + "E+00";
+    return decimals == 0 ? "0E-0" : "0." + std::string(decimals, '0') + "E-0";
 }
 
 }  // namespace

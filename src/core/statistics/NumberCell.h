@@ -22,7 +22,8 @@ class NumberCell {
     double value() const noexcept { return value_; }
     // In the spreadsheet's own notation, which is the same in every
     // locale: "0", "0.00", "000" for leading zeros, "#.0" for ",5",
-    // "0.0E+00" for a text with an exponent.
+    // "0.0E-0" for a text with an exponent, which shows it as the program
+    // writes one (1,2E-5, 1E15).
     const std::string& format() const noexcept { return format_; }
 
   private:
