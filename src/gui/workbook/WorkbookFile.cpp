@@ -23,7 +23,7 @@ namespace {
 
 // Widths are in the spreadsheet's units, the width of a digit; letters are
 // a little wider, and the filter's button takes room beside a heading.
-constexpr double kLetterWidth = 1.15;
+constexpr double kLetterWidth = 1.05;
 constexpr double kPadding = 2;
 constexpr double kFilterButton = 2;
 constexpr double kWidestColumn = 255;

@@ -103,11 +103,16 @@ class WorkbookTest : public QObject {
 
   private slots:
     void initTestCase() {
-        // Under Wine the workbooks are read back afterwards, by the Linux
-        // tools (tests/gui/workbook/under_wine.sh); here they are read at once.
+        // Under Wine the workbooks are kept for the Linux tools to read back
+        // afterwards (the test workbook_read_back); here they are read at once.
         const QString kept = qEnvironmentVariable("MARKS_WORKBOOK_DIR");
         folder_ = kept.isEmpty() ? scratch_.path() : kept;
         QVERIFY(QDir().mkpath(folder_));
+        const QDir folder(folder_);
+        for (const QString& old :
+             folder.entryList({QStringLiteral("*.json"), QStringLiteral("*.xlsx")}, QDir::Files)) {
+            QVERIFY(QFile::remove(folder.filePath(old)));
+        }
 #ifndef Q_OS_WIN
         QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/python3")), "python3 is needed");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(),
@@ -421,7 +426,7 @@ class WorkbookTest : public QObject {
     // the numbers as numbers, shown with their own digits.
     void calcReadsEveryWorkbook() {
 #ifdef Q_OS_WIN
-        QSKIP("read by Calc on Linux after the run (tests/gui/workbook/under_wine.sh)");
+        QSKIP("read back by the test workbook_read_back, on Linux");
 #else
         if (expectations_.isEmpty()) {
             QSKIP("no workbook was written in this run");
