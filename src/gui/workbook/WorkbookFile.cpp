@@ -64,8 +64,8 @@ bool WorkbookFile::save(const QString& path, QString* reason) const {
         QFile workbook(written);
         QSaveFile target(path);
         saved = write(written, why) && workbook.open(QIODevice::ReadOnly) &&
-                target.open(QIODevice::WriteOnly) && target.write(workbook.readAll()) >= 0 &&
-                target.commit();
+                target.open(QIODevice::WriteOnly) &&
+                target.write(workbook.readAll()) == workbook.size() && target.commit();
     }
     if (!saved && reason != nullptr) {
         *reason = why;
