@@ -108,16 +108,10 @@ std::optional<NumberCell> NumberCell::read(std::string_view text, char separator
     if (shape.hasExponent || shape.fraction.size() > kMostDecimals) {
         return NumberCell(value, scientific(shownDigits));
     }
-    std::string format;
-    if (shape.integer.empty()) {
-        // ",5" shows no digit before the separator.
-        format = shape.fraction.empty() ? "0" : "#";
-    } else if (shape.integer.size() > 1 && shape.integer.front() == '0') {
-        // "007" keeps its leading zeros.
-        format.assign(shape.integer.size(), '0');
-    } else {
-        format = "0";
-    }
+    // ",5" shows no digit before the separator, "007" its leading zeros.
+    const bool noIntegerDigit = shape.integer.empty() && !shape.fraction.empty();
+    const bool leadingZeros = shape.integer.size() > 1 && shape.integer.front() == '0';
+    std::string format(leadingZeros ? shape.integer.size() : 1, noIntegerDigit ? '#' : '0');
     if (!shape.fraction.empty()) {
         format += '.' + std::string(shape.fraction.size(), '0');
     }
