@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the libraries the core needs for 64-bit Windows (GMP and MPFR) from Debian's own source packages with Debian's MinGW-w64, static,
-# into the given prefix. Debian ships them for Linux only. Done once: a
-# prefix that already has them is left as it is.
+# Builds the libraries the program needs for 64-bit Windows (GMP and MPFR
+# for the core, libxlsxwriter for spreadsheet files) from Debian's own source
+# packages with Debian's MinGW-w64, static, into the given prefix. Debian
+# ships them for Linux only; zlib, which libxlsxwriter needs, it ships for
+# MinGW-w64 too (libz-mingw-w64-dev). Done once: a prefix that already has
+# them is left as it is (scripts/windows-env.sh keys it by this script).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 prefix=${1:?usage: windows-deps.sh PREFIX}
@@ -47,5 +50,14 @@ if [ ! -f "$sources/gmp/doc/Makefile.in" ]; then
 fi
 autotools gmp
 autotools mpfr4 --with-gmp="$prefix"
+# libxlsxwriter with the minizip, MD5 and temporary-file code its sources
+# carry (Debian's own build links the system's minizip and OpenSSL instead).
+[ -d "$sources/libxlsxwriter" ] || unpack libxlsxwriter
+cmake -S "$sources/libxlsxwriter" -B "$sources/libxlsxwriter-build" -G Ninja \
+    --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+    -DUSE_OPENSSL_MD5=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$sources/libxlsxwriter-build" --parallel "$jobs" >/dev/null
+cmake --install "$sources/libxlsxwriter-build" >/dev/null
 rm -rf "$sources"
 touch "$prefix/.complete"

@@ -5,12 +5,15 @@
 # finds them built.
 windows_cache=${MARKS_WINDOWS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/marks}
 
-# windows_configure BUILD_DIR CMAKE_ARGS...: GMP, MPFR and Qt built for
+# windows_configure BUILD_DIR CMAKE_ARGS...: GMP, MPFR, libxlsxwriter and Qt built for
 # Windows (the first time), then the program configured against them.
 windows_configure() {
     local build=$1 deps qt launcher=()
     shift
-    deps=${MARKS_WINDOWS_DEPS:-$windows_cache/windows-deps}
+    # Keyed by what builds them, so that a machine with an older set
+    # builds the new one beside it.
+    deps=${MARKS_WINDOWS_DEPS:-$windows_cache/windows-deps-$(cat "$root/scripts/windows-deps.sh" \
+        "$root/cmake/x86_64-w64-mingw32.cmake" | sha256sum | cut -c1-12)}
     "$root/scripts/windows-deps.sh" "$deps"
     qt=$("$root/scripts/windows-qt.sh" "$windows_cache")
     if command -v ccache >/dev/null; then

@@ -124,7 +124,7 @@ for field in "Section: education" "Priority: optional"; do
     dpkg-deb -f "$deb" | grep -qx "$field" || fail "the package has no '$field'"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency found by dpkg-shlibdeps"
-for package in fonts-liberation2 adduser qt6-translations-l10n; do
+for package in fonts-liberation2 adduser qt6-translations-l10n libxlsxwriter4; do
     dpkg-deb -f "$deb" Depends | grep -qw "$package" || fail "the package does not depend on $package"
 done
 # The program as installed is stripped and carries the hardening flags.

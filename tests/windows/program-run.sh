@@ -3,8 +3,8 @@
 # The installed Windows program used as a teacher would, under Wine: started
 # from the install folder with the sample as its table, its window checked on
 # a screenshot, the averages worked out and the table saved through the
-# buttons, the class list saved as a PDF, and the same window at 200 %
-# (LogPixels 192). The saved Data.fmy must be byte for byte what the Linux
+# buttons, the class list saved as a PDF and as a workbook, and the same
+# window at 200 % (LogPixels 192). The saved Data.fmy must be byte for byte what the Linux
 # build writes after the same steps (MARKS_LINUX_PROGRAM names that build).
 # Usage: program-run.sh INSTALL_DIR WINEPREFIX  (DISPLAY set, wineserver up)
 set -euo pipefail

@@ -7,8 +7,8 @@ steps for both.
         FOLDER holds the program and Data.fmy (the sample); starts it, checks
         the main window's layout on a screenshot, works out the students'
         averages, saves through the buttons (Yes to the question), saves the
-        class list as a PDF where the file dialog proposes it, and ends with
-        "Выход". With "wine", the program is FOLDER/marks.exe under Wine.
+        class list as a PDF and as a workbook where the file dialog proposes
+        them, and ends with "Выход". With "wine", the program is FOLDER/marks.exe under Wine.
     program_run.py look FOLDER SHOTS_DIR SCALE [wine]
         starts the program, checks its window on a screenshot at SCALE (at 2
         also that its text is drawn at that scale, not enlarged) and ends it.
@@ -242,6 +242,29 @@ def run(folder, shots, wine):
             fail("the PDF lacks the student %r: %s" % (name, text[:400]))
     print("PDF: " + pdf)
 
+    # The class list as a workbook, through the item just before «Печать…».
+    known = set(os.listdir(documents))
+    click(form1, GRID[0] + 40, GRID[1] + 40, "3")
+    time.sleep(1)
+    for _ in range(3):
+        xdotool("key", "Up")
+    xdotool("key", "Return")
+    time.sleep(2)
+    screenshot(os.path.join(shots, "workbook-dialog.png"))
+    xdotool("key", "Return")
+
+    def new_workbook():
+        for name in set(os.listdir(documents)) - known:
+            path = os.path.join(documents, name)
+            if name.endswith(".xlsx") and os.path.getsize(path) > 0:
+                return path
+        return None
+
+    workbook = wait_for("the class list's workbook in " + documents, new_workbook, 60)
+    time.sleep(1)
+    check_workbook(workbook, students)
+    print("Workbook: " + workbook)
+
     press(form1, EXIT)
     try:
         process.wait(60)
@@ -250,6 +273,19 @@ def run(folder, shots, wine):
         fail("the program did not end on «Выход»")
     if process.returncode != 0:
         fail("the program ended with %d" % process.returncode)
+
+
+def check_workbook(path, students):
+    """The sheet «Оценки» holds the students, and the averages as numbers."""
+    import openpyxl
+    sheet = openpyxl.load_workbook(path)["Оценки"]
+    names = [row[1] for row in sheet.iter_rows(min_row=2, values_only=True)]
+    for name in students:
+        if name not in names:
+            fail("the workbook lacks the student %r" % name)
+    averages = [row[8] for row in sheet.iter_rows(min_row=2, values_only=True) if row[1]]
+    if not averages or not all(isinstance(value, (int, float)) for value in averages):
+        fail("the workbook's averages are not all numbers: %r" % averages[:10])
 
 
 def look(folder, shots, scale, wine):

@@ -64,6 +64,8 @@ QString SaveFileDialog::ask(QWidget& parent, const QString& title, const QString
                      [&dialog, &kinds](const QString& filter) {
                          dialog.setDefaultSuffix(kinds.value(kindOf(kinds, filter)).suffix);
                      });
+    // The system's dialog takes its folder from here, not from the path.
+    dialog.setDirectory(QFileInfo(proposedPath).absolutePath());
     dialog.selectFile(proposedPath);
     if (dialog.exec() != QDialog::Accepted) {
         return {};

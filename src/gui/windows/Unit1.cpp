@@ -14,6 +14,8 @@
 #include "widgets/OuterGeometry.h"
 #include "widgets/PushButton.h"
 #include "windows/Unit2.h"
+#include "workbook/WorkbookCommand.h"
+#include "workbook/WorkbookSheet.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -80,6 +82,12 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
         [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
     printing->addTo(*commands_->contextMenu());
     printing->follow(*Sg);
+    auto* workbook = new WorkbookCommand(
+        *this, QStringLiteral("Оценки.xlsx"),
+        [this] { return WorkbookSheet::classList(*Sg, commands_->selection()); },
+        [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
+    workbook->addTo(*commands_->contextMenu(), printing->printAction());
+    workbook->follow(*Sg);
 
     // Created in on-screen order, left to right.
     Button3 = addButton("Button3", QStringLiteral("Расчитать средний бал для каждого студента"),

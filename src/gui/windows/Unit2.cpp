@@ -9,6 +9,8 @@
 #include "print/TableDocument.h"
 #include "widgets/PushButton.h"
 #include "windows/Unit3.h"
+#include "workbook/WorkbookCommand.h"
+#include "workbook/WorkbookSheet.h"
 
 namespace marks::gui {
 
@@ -36,6 +38,14 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
         });
     printing->addTo(*commands->contextMenu());
     printing->follow(*Sg2);
+    auto* workbook = new WorkbookCommand(
+        *this, QStringLiteral("Рейтинг районов.xlsx"),
+        [this] { return WorkbookSheet::ranking(*Sg2, DistrictTable::kTownColumn); },
+        [this] {
+            return !WorkbookSheet::ranking(*Sg2, DistrictTable::kTownColumn).rows.isEmpty();
+        });
+    workbook->addTo(*commands->contextMenu(), printing->printAction());
+    workbook->follow(*Sg2);
 
     Button1 = new PushButton(QStringLiteral("Показать карту."), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -570,7 +570,8 @@ class GridCommandsTest : public QObject {
             texts << action->text();
         }
         QCOMPARE(texts, (QStringList{"Отменить", "Повторить", "", "Вырезать", "Копировать",
-                                     "Вставить", "Удалить", "", "Печать…", "Сохранить как PDF…"}));
+                                     "Вставить", "Удалить", "", "Сохранить как таблицу…", "Печать…",
+                                     "Сохранить как PDF…"}));
         QVERIFY(commands.undoAction()->shortcuts().contains(QKeySequence("Ctrl+Z")));
         QVERIFY(commands.redoAction()->shortcuts().contains(QKeySequence("Ctrl+Y")));
         QVERIFY(commands.redoAction()->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));

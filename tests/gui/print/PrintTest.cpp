@@ -274,7 +274,8 @@ class PrintTest : public QObject {
         }
     }
 
-    // Last in every window's context menu, after a separator: print, then PDF.
+    // Last in every window's context menu: print, then PDF; after a
+    // separator, and on the grids after «Сохранить как таблицу…».
     void everyWindowEndsItsMenuWithPrintAndPdf() {
         TForm3 form3;
         TForm2 form2(form3);
@@ -283,9 +284,17 @@ class PrintTest : public QObject {
         const QList<QAction*> main = form.commands().contextMenu()->actions();
         const QList<QAction*> ranking =
             form2.Sg2->findChild<marks::gui::GridCommands*>()->contextMenu()->actions();
+        QCOMPARE(map[map.size() - 3]->objectName(), QString());
+        for (const QList<QAction*>& grid : {main, ranking}) {
+            QCOMPARE(grid[grid.size() - 3]->objectName(), QStringLiteral("SaveWorkbook"));
+        }
         for (const QList<QAction*>& actions : {map, main, ranking}) {
-            QVERIFY(actions.size() >= 3);
-            QVERIFY(actions[actions.size() - 3]->isSeparator());
+            QVERIFY(actions.size() >= 4);
+            const qsizetype separator =
+                actions[actions.size() - 3]->objectName() == QStringLiteral("SaveWorkbook")
+                    ? actions.size() - 4
+                    : actions.size() - 3;
+            QVERIFY(actions[separator]->isSeparator());
             QCOMPARE(actions[actions.size() - 2]->text(), QStringLiteral("Печать…"));
             QCOMPARE(actions[actions.size() - 2]->shortcut(), QKeySequence(QKeySequence::Print));
             QCOMPARE(actions.back()->text(), QStringLiteral("Сохранить как PDF…"));
