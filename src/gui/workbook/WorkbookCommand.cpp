@@ -3,7 +3,6 @@
 
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
-#include "print/PageFrame.h"
 #include "widgets/SaveFileDialog.h"
 #include "workbook/WorkbookFile.h"
 
@@ -14,6 +13,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
+
+#include <utility>
 
 namespace marks::gui {
 
@@ -74,8 +75,10 @@ bool WorkbookCommand::saveTo(const QString& path) const {
     bool saved = false;
     QString reason;
     ErrorHandling::run([&] {
-        WorkbookFile workbook(PageFrame::applicationTitle(), QDateTime::currentDateTime());
-        workbook.add(make_());
+        // Titled as its printed pages are headed: by the document.
+        WorkbookSheet sheet = make_();
+        WorkbookFile workbook(sheet.name, QDateTime::currentDateTime());
+        workbook.add(std::move(sheet));
         saved = workbook.save(path, &reason);
     });
     if (!saved) {

@@ -9,7 +9,7 @@
 namespace marks::gui {
 
 WorkbookSheet WorkbookSheet::classList(const QTableView& grid, const CellRange& selection) {
-    const TableDocument table = TableDocument::fromGrid(grid, selection);
+    const TableDocument table = TableDocument::fromGrid(grid, selection, {});
     return {QStringLiteral("Оценки"), table.headings(), table.rows()};
 }
 

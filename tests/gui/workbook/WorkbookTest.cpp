@@ -28,7 +28,6 @@
 #include "ScopedDecimalSeparator.h"
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
-#include "print/PageFrame.h"
 #include "widgets/SaveFileDialog.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -465,7 +464,7 @@ class WorkbookTest : public QObject {
         const QJsonObject description{
             {QStringLiteral("workbook"), workbook},
             {QStringLiteral("sheet"), expected.sheet},
-            {QStringLiteral("title"), marks::gui::PageFrame::applicationTitle()},
+            {QStringLiteral("title"), expected.sheet},
             {QStringLiteral("headings"), QJsonArray::fromStringList(expected.headings)},
             {QStringLiteral("rows"), rows}};
         const QString json = QDir(folder_).filePath(name + QStringLiteral(".json"));
