@@ -3,7 +3,6 @@
 
 #include "print/TableDocument.h"
 
-#include <QAbstractItemModel>
 #include <QTableView>
 
 namespace marks::gui {
@@ -14,23 +13,9 @@ WorkbookSheet WorkbookSheet::classList(const QTableView& grid, const CellRange& 
 }
 
 WorkbookSheet WorkbookSheet::ranking(const QTableView& grid, int townColumn) {
-    const QAbstractItemModel& model = *grid.model();
-    WorkbookSheet sheet{QStringLiteral("Рейтинг районов"), {QStringLiteral("Место")}, {}};
-    for (int column = 0; column < model.columnCount(); ++column) {
-        sheet.headings << model.headerData(column, Qt::Horizontal).toString();
-    }
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (model.index(row, townColumn).data().toString().isEmpty()) {
-            continue;
-        }
-        // The model's row 0 is the grid's row 1, the first place.
-        QStringList texts{QString::number(row + 1)};
-        for (int column = 0; column < model.columnCount(); ++column) {
-            texts << model.index(row, column).data().toString();
-        }
-        sheet.rows << texts;
-    }
-    return sheet;
+    // The same places and rows as the printed ranking.
+    const TableDocument table = TableDocument::ranked(grid, townColumn);
+    return {QStringLiteral("Рейтинг районов"), table.headings(), table.rows()};
 }
 
 }  // namespace marks::gui

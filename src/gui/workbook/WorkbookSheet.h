@@ -22,7 +22,7 @@ struct WorkbookSheet {
     // any text or only the selected block (`selection` in grid coordinates).
     static WorkbookSheet classList(const QTableView& grid, const CellRange& selection);
     // «Рейтинг районов»: the place, then every column, for the rows whose
-    // `townColumn` has text. A row's place is its rank, the row it stands in.
+    // `townColumn` has text, numbered as the printed ranking numbers them.
     static WorkbookSheet ranking(const QTableView& grid, int townColumn);
 };
 
