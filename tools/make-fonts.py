@@ -14,6 +14,10 @@ Qt registers only the first strike of a bitmap font file and synthesises no
 bold for a bitmap face, so each file carries one strike, and the bold ones
 have it drawn in: every glyph overstruck one pixel to the right, one pixel
 wider and advancing one pixel further, as bitmap faces are made bold.
+
+Each strike is named as a family of its own ("MSSansSerif13"): Windows' font
+database takes a face with an outline table as scalable, whatever strikes it
+holds, so strikes sharing one family would stand in for each other there.
 """
 import os
 import sys
@@ -28,6 +32,7 @@ SELECTION_BOLD = 1 << 5
 SELECTION_REGULAR = 1 << 6
 MAC_STYLE_BOLD = 1
 TEXT_PLATFORMS = (0, 1, 3)  # Unicode, Macintosh, Windows
+FAMILY = "MS Sans Serif"
 SUBFAMILY, FULL_NAME, TYPOGRAPHIC_SUBFAMILY = 2, 4, 17
 
 
@@ -87,6 +92,14 @@ def embolden(font):
             record.string = record.toUnicode() + " Bold"
 
 
+def name_strike(font, pixel_size):
+    """The family, and the names that carry it, become the strike's own."""
+    family = "MSSansSerif%d" % pixel_size
+    for record in font["name"].names:
+        if record.platformID in TEXT_PLATFORMS and FAMILY in record.toUnicode():
+            record.string = record.toUnicode().replace(FAMILY, family)
+
+
 def emboldened_metrics(metrics):
     bold = type(metrics)()
     bold.__dict__.update(metrics.__dict__)
@@ -110,6 +123,7 @@ def single_strike(source, index, bold):
         del font["EBSC"]
     if bold:
         embolden(font)
+    name_strike(font, pixel_size)
     return pixel_size, font
 
 

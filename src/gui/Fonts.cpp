@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <utility>
 
 namespace marks::gui {
 
 namespace {
 
-const QString kFamily = QStringLiteral("MS Sans Serif");
 // The strikes built ahead of time (tools/make-fonts.py), one a file, each
 // in both weights, with their ascents as the files give them (the font
 // tests hold the files to these), so that none need be opened to learn it.
@@ -50,51 +48,6 @@ Registry& registry() {
     return value;
 }
 
-#ifdef _WIN32
-// Windows' font database registers a face that has an outline table as
-// scalable, whatever strikes it holds, so the strikes of one family would
-// stand for each other: each is registered under a family of its own, named
-// in its name table. The name keeps the length, so nothing else in the file moves.
-QByteArray withStrikeFamily(QByteArray font, int pixelSize) {
-    const QByteArray from = kFamily.toLatin1();
-    const QByteArray to = Fonts::strikeFamily(pixelSize).toLatin1();
-    if (to.size() != from.size() || font.size() < 12) {
-        return font;
-    }
-    const auto number = [&font](qsizetype at, int bytes) {
-        quint32 value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            value = (value << 8) | static_cast<quint8>(font.at(at + i));
-        }
-        return value;
-    };
-    const quint32 tables = number(4, 2);
-    for (quint32 table = 0; table < tables && 12 + 16 * (table + 1) <= quint32(font.size());
-         ++table) {
-        const qsizetype record = 12 + 16 * qsizetype(table);
-        if (font.mid(record, 4) != "name") {
-            continue;
-        }
-        const qsizetype start = number(record + 8, 4);
-        const qsizetype end = std::min<qsizetype>(font.size(), start + number(record + 12, 4));
-        QByteArray wideFrom;
-        QByteArray wideTo;
-        for (qsizetype i = 0; i < from.size(); ++i) {
-            wideFrom.append('\0').append(from.at(i));
-            wideTo.append('\0').append(to.at(i));
-        }
-        // The Macintosh names in Latin letters, the Windows ones in UTF-16BE.
-        for (const auto& [old, replacement] : {std::pair{from, to}, std::pair{wideFrom, wideTo}}) {
-            for (qsizetype at = font.indexOf(old, start); at >= 0 && at + old.size() <= end;
-                 at = font.indexOf(old, at + old.size())) {
-                font.replace(at, old.size(), replacement);
-            }
-        }
-    }
-    return font;
-}
-#endif
-
 // Qt registers only the first strike of a bitmap font file, and synthesises
 // bold only for outlines: the program carries one strike a file, bold drawn in.
 void registerStrikes(Registry& fonts) {
@@ -104,12 +57,7 @@ void registerStrikes(Registry& fonts) {
             if (!file.open(QIODevice::ReadOnly)) {
                 continue;
             }
-#ifdef _WIN32
-            const QByteArray data = withStrikeFamily(file.readAll(), pixelSize);
-#else
-            const QByteArray data = file.readAll();
-#endif
-            if (QFontDatabase::addApplicationFontFromData(data) >= 0) {
+            if (QFontDatabase::addApplicationFontFromData(file.readAll()) >= 0) {
                 fonts.strikes[ascent] = pixelSize;
             }
         }
@@ -205,12 +153,8 @@ bool Fonts::isBitmap(const QFont& font) {
     return font.family() == strikeFamily(font.pixelSize()) && haveMsSansSerif();
 }
 
-QString Fonts::strikeFamily([[maybe_unused]] int pixelSize) {
-#ifdef _WIN32
+QString Fonts::strikeFamily(int pixelSize) {
     return QStringLiteral("MSSansSerif%1").arg(pixelSize);
-#else
-    return kFamily;
-#endif
 }
 
 int Fonts::textWidth(const QFont& font, const QString& text) {

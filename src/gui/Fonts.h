@@ -23,8 +23,8 @@ class Fonts {
     static bool haveMsSansSerif();
     // Whether the font is a bitmap strike of "MS Sans Serif".
     static bool isBitmap(const QFont& font);
-    // The family the strike of a pixel size is registered under: "MS Sans
-    // Serif", and on Windows a family of the strike's own (see Fonts.cpp).
+    // The family the strike of a pixel size is registered under, one a
+    // strike (tools/make-fonts.py names them).
     static QString strikeFamily(int pixelSize);
     // The width of a line of text as the platform measures it: the advances,
     // and for a bitmap face made bold by overstriking, its one-pixel

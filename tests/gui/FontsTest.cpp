@@ -98,7 +98,7 @@ class FontsTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QRawFont raw(file.readAll(), strike);
         QVERIFY(raw.isValid());
-        QCOMPARE(raw.familyName(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(raw.familyName(), Fonts::strikeFamily(strike));
         QCOMPARE(raw.styleName(), bold ? QStringLiteral("Bold") : QStringLiteral("Medium"));
         QCOMPARE(raw.weight(), bold ? 700 : 400);
         QCOMPARE(raw.ascent(), qreal(characterHeight));
