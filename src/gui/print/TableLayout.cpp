@@ -36,13 +36,14 @@ TableLayout::TableLayout(const QStringList& headings, const QList<int>& shares,
     const QRegularExpression spaces(QStringLiteral("\\s+"));
     for (qsizetype index = 0; index < headings.size(); ++index) {
         Column column{headings[index], std::max(0, shares.value(index)), 0, 0, 0};
-        column.whole = metrics.horizontalAdvance(column.heading);
+        column.headingWidth = metrics.horizontalAdvance(column.heading);
         for (const QString& word : column.heading.split(spaces, Qt::SkipEmptyParts)) {
-            column.word = std::max(column.word, metrics.horizontalAdvance(word));
+            column.wordWidth = std::max(column.wordWidth, metrics.horizontalAdvance(word));
         }
         for (const QStringList& row : rows) {
             if (index < row.size() && !row[index].isEmpty()) {
-                column.text = std::max(column.text, metrics.horizontalAdvance(row[index]));
+                column.textWidth =
+                    std::max(column.textWidth, metrics.horizontalAdvance(row[index]));
             }
         }
         columns_ << column;
@@ -50,11 +51,11 @@ TableLayout::TableLayout(const QStringList& headings, const QList<int>& shares,
 }
 
 qreal TableLayout::fitted(const Column& column, bool wrapped) const {
-    return std::max(column.text, wrapped ? column.word : column.whole) + spare();
+    return std::max(column.textWidth, wrapped ? column.wordWidth : column.headingWidth) + spare();
 }
 
 qreal TableLayout::narrowest(const Column& column) const {
-    return column.word + spare();
+    return column.wordWidth + spare();
 }
 
 qreal TableLayout::spare() const {
@@ -107,24 +108,42 @@ QList<qreal> TableLayout::columnWidths(qreal width) const {
     }
     if (shares > 0 && rest >= least) {
         // Short texts stay whole; only the longest are cut, all at one
-        // width, none narrower than its heading's words.
+        // width, none narrower than its heading's words: the level at which
+        // the columns, each clamped to its range, take exactly the rest.
         const auto widthAt = [this](const Column& column, qreal level) {
             return std::clamp(level, narrowest(column), fitted(column, true));
         };
-        qreal low = 0;
-        qreal high = width;
-        constexpr int kHalvings = 60;
-        for (int step = 0; step < kHalvings; ++step) {
-            const qreal level = (low + high) / 2;
+        const auto takenAt = [&](qreal level) {
             qreal taken = 0;
             for (const Column& column : columns_) {
                 taken += column.share > 0 ? widthAt(column, level) : 0;
             }
-            (taken > rest ? high : low) = level;
+            return taken;
+        };
+        // What the columns take grows linearly between the ends of their
+        // ranges; the level lies between the last end that takes too little
+        // and the first that takes enough.
+        QList<qreal> ends;
+        for (const Column& column : columns_) {
+            if (column.share > 0) {
+                ends << narrowest(column) << fitted(column, true);
+            }
+        }
+        std::sort(ends.begin(), ends.end());
+        qreal level = ends.front();
+        for (qsizetype at = 1; at < ends.size(); ++at) {
+            const qreal taken = takenAt(ends[at]);
+            if (taken >= rest) {
+                const qreal before = takenAt(ends[at - 1]);
+                level = taken > before ? ends[at - 1] + (ends[at] - ends[at - 1]) *
+                                                            (rest - before) / (taken - before)
+                                       : ends[at - 1];
+                break;
+            }
         }
         for (qsizetype index = 0; index < columns_.size(); ++index) {
             if (columns_[index].share > 0) {
-                widths[index] = widthAt(columns_[index], low);
+                widths[index] = widthAt(columns_[index], level);
             }
         }
         return widths;

@@ -36,9 +36,9 @@ class TableLayout {
     struct Column {
         QString heading;
         int share = 0;
-        qreal text = 0;   // the widest cell text
-        qreal whole = 0;  // the heading on one line
-        qreal word = 0;   // the heading's widest word
+        qreal textWidth = 0;     // the widest cell text
+        qreal headingWidth = 0;  // the heading on one line
+        qreal wordWidth = 0;     // the heading's widest word
     };
 
     // A column as wide as its texts, its heading whole or wrapped.
