@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The database file reader: a file of any bytes loads without a crash into
-// exactly the 8008 stored cells, each as the reading rules give it. The file
-// is fed from memory; the first input byte sets how many bytes each read
-// moves.
+// exactly the 8008 stored cells, each as the reading rules give it, and
+// empties the averages. The file is fed from memory; the first input byte
+// sets how many bytes each read moves, and its lowest bit whether the load
+// keeps the record of the file beside it, as the window's load does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "MemoryFileOps.h"
+#include "files/KnownContents.h"
 #include "records/DatabaseFile.h"
 #include "records/StudentTable.h"
 
@@ -69,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static marks::StudentTable table;
     table.SetCell(8, 1, "average");
-    marks::DatabaseFile(ops).load(table, "Data.fmy");
+    const bool recording = (data[0] & 1) != 0;
+    marks::KnownContents seen;
+    marks::DatabaseFile(ops).load(table, "Data.fmy", recording ? &seen : nullptr);
 
     ReadingRules rules(file);
     static std::string expected;
@@ -83,6 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     check(lines == 8008);
-    check(table.GetCell(8, 1) == "average");
+    check(table.GetCell(8, 1).empty());
+    if (recording) {
+        // The record is the whole file as it was read.
+        marks::fuzz::MemoryFileOps again(file, chunk);
+        check(seen.changeAt(again, "Data.fmy", marks::DatabaseFile::blankFile()) ==
+              marks::KnownContents::Change::None);
+    }
     return 0;
 }

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/KnownContents.h"
 
+#include <new>
 #include <optional>
-#include <utility>
 
 #include "files/EInOutError.h"
+#include "files/TextFileReader.h"
 
 namespace marks {
-
-namespace {
-
-// The same code on every system.
-constexpr int kFileNotFound = 2;
-
-}  // namespace
 
 KnownContents KnownContents::absent() {
     KnownContents known;
@@ -21,38 +15,74 @@ KnownContents KnownContents::absent() {
     return known;
 }
 
-KnownContents KnownContents::of(std::string bytes) {
+KnownContents KnownContents::recording() {
     KnownContents known;
     known.state_ = State::Bytes;
-    known.bytes_ = std::move(bytes);
     return known;
 }
 
-KnownContents KnownContents::rest(TextFileReader& reader, std::size_t limit) {
-    std::optional<std::string> bytes = reader.readRest(limit);
-    return bytes ? of(std::move(*bytes)) : KnownContents();
-}
-
-bool KnownContents::replacedAt(FileOps& ops, const std::filesystem::path& path) const {
-    if (state_ == State::Unknown) {
+bool KnownContents::add(std::string_view bytes) noexcept {
+    if (state_ != State::Bytes) {
         return false;
     }
-    std::optional<TextFileReader> reader;
+    if (bytes.size() > kMostKept - bytes_.size()) {
+        forget();
+        return false;
+    }
     try {
-        reader.emplace(ops, path);
-    } catch (const EInOutError& error) {
-        if (error.code() == kFileNotFound) {
-            return false;
+        bytes_.append(bytes);
+    } catch (const std::bad_alloc&) {
+        forget();
+        return false;
+    }
+    return true;
+}
+
+void KnownContents::forget() noexcept {
+    state_ = State::Untold;
+    std::string().swap(bytes_);
+}
+
+KnownContents::Change KnownContents::changeAt(FileOps& ops, const std::filesystem::path& path,
+                                              std::string_view blank) const {
+    try {
+        switch (state_) {
+            case State::Untold:
+                return Change::None;
+            case State::Unread:
+                return unreadChangeAt(ops, path, blank);
+            case State::Absent: {
+                TextFileReader reader(ops, path);
+                return Change::Newer;
+            }
+            case State::Bytes: {
+                TextFileReader reader(ops, path);
+                // A longer file is told without reading it all.
+                const std::optional<std::string> now = reader.readRest(bytes_.size());
+                return now == bytes_ ? Change::None : Change::Newer;
+            }
         }
-        throw;
+    } catch (const EInOutError&) {
+        // Gone, or not to be read by this user, who may still write it.
     }
-    if (state_ == State::Absent) {
-        return true;
+    return Change::None;
+}
+
+KnownContents::Change KnownContents::unreadChangeAt(FileOps& ops, const std::filesystem::path& path,
+                                                    std::string_view blank) const {
+    // "Holds a table" is told from the bytes alone: anything but an empty
+    // file or the empty table as a save writes it. Both load as the empty
+    // table, so replacing them loses nothing; any other file may hold cells
+    // this copy has never shown, such as the table that a load failing on a
+    // passing fault left unread. A rarer file that also loads as the empty
+    // table (LF line ends, fewer lines) asks all the same: one question too
+    // many loses nothing.
+    TextFileReader reader(ops, path);
+    const std::optional<std::string> now = reader.readRest(blank.size());
+    if (now && (now->empty() || *now == blank)) {
+        return Change::None;
     }
-    // A longer file is told without reading it all.
-    const std::optional<std::string> now = reader->readRest(bytes_.size());
-    reader->close();
-    return now != bytes_;
+    return Change::Unread;
 }
 
 }  // namespace marks

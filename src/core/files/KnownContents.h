@@ -4,38 +4,62 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-#include "files/TextFileReader.h"
+#include "files/FileOps.h"
 
 namespace marks {
 
 // What one copy of the program last found in a file or put there: its bytes,
-// or that there was no file, or nothing at all when it never read the file
-// whole. A save asks it whether someone else has saved the file since.
+// or that there was no file; or that it has not read what the file holds;
+// or, when the bytes were too many to keep, that it cannot tell. A save asks
+// it whether the file holds what this copy has not seen.
 class KnownContents {
   public:
-    // Nothing known, so nothing can be told: as after a failed first load.
+    // Bytes are kept up to this many: a class list takes well under a
+    // megabyte. Past it the record tells nothing, and a save over such a
+    // file asks nothing new.
+    static constexpr std::size_t kMostKept = 16 << 20;
+
+    // What a save would replace that this copy has not seen.
+    enum class Change {
+        None,    // what it has seen, no file, or nothing that can be told
+        Newer,   // someone else has saved the file since
+        Unread,  // a table this copy has not read
+    };
+
+    // Nothing read: the copy never loaded, or its last load failed.
     KnownContents() = default;
 
     static KnownContents absent();
-    static KnownContents of(std::string bytes);
-    // The rest of the file that `reader` reads; nothing known when it holds
-    // more than `limit` bytes.
-    static KnownContents rest(TextFileReader& reader, std::size_t limit);
+    // A record of the bytes that add() is given next, as a file is read or
+    // written.
+    static KnownContents recording();
 
-    // True when the file at `path` holds what this copy has not seen: other
-    // bytes than the known ones, or any file where there was none. A file
-    // that is gone is no one's newer table, and nothing known tells nothing:
-    // both false. Reads the file only when something is known; throws
-    // EInOutError as the reader does, a missing file aside.
-    bool replacedAt(FileOps& ops, const std::filesystem::path& path) const;
+    // Appends to a record: past kMostKept, or when memory runs out, the
+    // bytes are let go and the record can tell nothing. False when it wants
+    // no more bytes; it never throws, so that keeping it changes nothing of
+    // the reading or writing it follows.
+    bool add(std::string_view bytes) noexcept;
+    // The bytes could not all be taken: nothing can be told.
+    void forget() noexcept;
+
+    // What the file at `path` now holds that this copy has not seen: other
+    // bytes than the known ones, or any file where there was none; or, when
+    // this copy has read nothing, a file that holds a table. A file that
+    // is gone or cannot be read tells nothing: None. `blank` is what the
+    // empty table is written as (see there). Never throws EInOutError.
+    Change changeAt(FileOps& ops, const std::filesystem::path& path, std::string_view blank) const;
 
     std::size_t size() const noexcept { return bytes_.size(); }
 
   private:
-    enum class State { Unknown, Absent, Bytes };
+    enum class State { Unread, Absent, Bytes, Untold };
 
-    State state_ = State::Unknown;
+    Change unreadChangeAt(FileOps& ops, const std::filesystem::path& path,
+                          std::string_view blank) const;
+
+    State state_ = State::Unread;
     std::string bytes_;
 };
 

@@ -3,9 +3,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #ifdef _WIN32
 #include "files/win32/FileHandle.h"
@@ -63,6 +66,18 @@ class TextFileReader {
     // not all read.
     std::optional<std::string> readRest(std::size_t limit);
 
+    // Takes every byte read from the file, in order, as it comes from the
+    // system, whatever the reading does with it; answers whether it wants
+    // more. It must not throw.
+    using Tap = std::function<bool(std::string_view)>;
+    // From now on every read hands its bytes to `tap` as well, the ones
+    // read ahead of the current position included.
+    void setTap(Tap tap) { tap_ = std::move(tap); }
+    // Reads on to the end of the file for the tap alone, or until it wants
+    // no more; what is left is read as at the end of the file. Throws on a
+    // read error.
+    void feedTapToEnd();
+
     // Closes the file and reports a failed close; without it the destructor
     // closes quietly.
     void close();
@@ -70,6 +85,8 @@ class TextFileReader {
   private:
     // Refills the buffer; false at the end of the file. Throws on a read error.
     bool fill();
+    // fill(), and the tap gets what it read.
+    bool refill();
     bool atBufferEnd() const noexcept { return position_ == end_; }
     void appendRange(std::string& text, const char* from, const char* to);
 
@@ -88,6 +105,8 @@ class TextFileReader {
     bool endOfFile_ = false;
     // In bytes of text.
     std::size_t budget_;
+    Tap tap_;
+    bool tapWantsMore_ = true;
 };
 
 }  // namespace marks

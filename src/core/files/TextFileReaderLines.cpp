@@ -15,6 +15,24 @@ constexpr char kCtrlZ = '\x1A';
 
 }  // namespace
 
+bool TextFileReader::refill() {
+    if (!fill()) {
+        return false;
+    }
+    if (tap_) {
+        tapWantsMore_ = tap_(std::string_view(buffer_.get(), end_));
+    }
+    return true;
+}
+
+void TextFileReader::feedTapToEnd() {
+    position_ = end_;
+    while (tap_ && tapWantsMore_ && refill()) {
+        position_ = end_;
+    }
+    endOfFile_ = true;
+}
+
 void TextFileReader::appendRange(std::string& text, const char* from, const char* to) {
     if (from == to) {
         return;
@@ -30,7 +48,7 @@ void TextFileReader::appendRange(std::string& text, const char* from, const char
 std::string TextFileReader::readText() {
     std::string text;
     for (;;) {
-        if (atBufferEnd() && !fill()) {
+        if (atBufferEnd() && !refill()) {
             return text;
         }
         const char* const buffer = buffer_.get();
@@ -63,7 +81,7 @@ std::string TextFileReader::readText() {
 
 void TextFileReader::skipLine() {
     for (;;) {
-        if (atBufferEnd() && !fill()) {
+        if (atBufferEnd() && !refill()) {
             return;
         }
         for (std::size_t i = position_; i != end_; ++i) {
@@ -82,7 +100,7 @@ void TextFileReader::skipLine() {
 
 std::optional<std::string> TextFileReader::readRest(std::size_t limit) {
     std::string bytes;
-    while (!atBufferEnd() || fill()) {
+    while (!atBufferEnd() || refill()) {
         const std::size_t count = end_ - position_;
         if (count > limit - bytes.size()) {
             return std::nullopt;

@@ -41,27 +41,47 @@ void refuseUnsavable(const StudentTable& table) {
     }
 }
 
+// Each belonged to the marks that the load is about to replace.
+void emptyAverages(StudentTable& table) {
+    for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
+        table.SetCell(StudentTable::kAverageColumn, row, std::string());
+    }
+}
+
 }  // namespace
+
+std::string DatabaseFile::blankFile() {
+    std::string bytes;
+    bytes.reserve(2 * static_cast<std::size_t>(kLines));
+    for (int line = 0; line < kLines; ++line) {
+        bytes += "\r\n";
+    }
+    return bytes;
+}
 
 void DatabaseFile::save(const StudentTable& table, const std::function<bool()>& confirm,
                         const std::filesystem::path& path, KnownContents* seen,
-                        const std::function<bool()>& replaceNewer) const {
+                        const std::function<bool(KnownContents::Change)>& replace) const {
     // Refused before asking: a "yes" must not be followed by a refusal.
     refuseUnsavable(table);
     if (!confirm()) {
         return;
     }
-    if (seen != nullptr && seen->replacedAt(ops_, path) && !(replaceNewer && replaceNewer())) {
-        return;
+    if (seen != nullptr) {
+        const KnownContents::Change change = seen->changeAt(ops_, path, blankFile());
+        if (change != KnownContents::Change::None && !(replace && replace(change))) {
+            return;
+        }
     }
     TextFileWriter file(ops_, path);
-    std::string written;
+    KnownContents written = KnownContents::recording();
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {
             const std::string& text = table.GetCell(column, row);
             file.writeLine(text);
             if (seen != nullptr) {
-                written.append(text).append("\r\n");
+                written.add(text);
+                written.add("\r\n");
             }
         }
     }
@@ -69,12 +89,12 @@ void DatabaseFile::save(const StudentTable& table, const std::function<bool()>& 
         file.commit();
     } catch (const ESavedUnconfirmed&) {
         if (seen != nullptr) {
-            *seen = KnownContents::of(std::move(written));  // in place all the same
+            *seen = std::move(written);  // in place all the same
         }
         throw;
     }
     if (seen != nullptr) {
-        *seen = KnownContents::of(std::move(written));
+        *seen = std::move(written);
     }
 }
 
@@ -87,34 +107,48 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
             held += table.GetCell(column, row).size();
         }
     }
-    std::size_t memory = loadMemory_ - std::min(held, loadMemory_);
-    // The whole file is read first, through a second open whose lock keeps
-    // it from being replaced before the table's reader holds its own.
-    std::optional<TextFileReader> whole;
-    KnownContents found;
+    const std::size_t memory = loadMemory_ - std::min(held, loadMemory_);
     if (seen != nullptr) {
-        try {
-            whole.emplace(ops_, path);
-        } catch (const EInOutError& error) {
-            if (error.code() == kFileNotFound) {
-                *seen = KnownContents::absent();
-            }
-            throw;
-        }
-        found = KnownContents::rest(
-            *whole, std::min(kMostKept, memory / TextFileReader::kMemoryPerTextByte));
-        memory -= found.size();
+        *seen = KnownContents();  // what stays if the load fails
     }
-    TextFileReader file(ops_, path, memory);
-    whole.reset();
+    std::optional<TextFileReader> file;
+    try {
+        file.emplace(ops_, path, memory);
+    } catch (const EInOutError& error) {
+        if (seen != nullptr && error.code() == kFileNotFound) {
+            *seen = KnownContents::absent();
+        }
+        throw;
+    }
+    // Taken from the bytes as the load reads them: it follows the load and
+    // changes nothing of what the load reads, sets or throws.
+    KnownContents found = KnownContents::recording();
+    if (seen != nullptr) {
+        file->setTap([&found](std::string_view bytes) { return found.add(bytes); });
+    }
+    bool averagesEmptied = false;
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {
-            std::string text = file.readText();
-            file.skipLine();
+            std::string text = file->readText();
+            file->skipLine();
+            if (!averagesEmptied) {
+                emptyAverages(table);
+                averagesEmptied = true;
+            }
             table.SetCell(column, row, std::move(text));
         }
     }
-    file.close();
+    if (seen != nullptr) {
+        // Lines past the table belong to the file that a save replaces, but
+        // not to the load: failing to read them only leaves the record
+        // telling nothing.
+        try {
+            file->feedTapToEnd();
+        } catch (const EInOutError&) {
+            found.forget();
+        }
+    }
+    file->close();
     if (seen != nullptr) {
         *seen = std::move(found);
     }
@@ -122,9 +156,9 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
 
 void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
               const std::filesystem::path& path, KnownContents* seen,
-              const std::function<bool()>& replaceNewer) {
+              const std::function<bool(KnownContents::Change)>& replace) {
     SystemFileOps ops;
-    DatabaseFile(ops).save(table, confirm, path, seen, replaceNewer);
+    DatabaseFile(ops).save(table, confirm, path, seen, replace);
 }
 
 void LoadBase(StudentTable& table, const std::filesystem::path& path, KnownContents* seen) {

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "files/FileOps.h"
 #include "files/KnownContents.h"
 #include "files/TextFileReader.h"
+#include "records/CellRange.h"
 #include "records/DatabasePath.h"
 #include "records/StudentTable.h"
 
@@ -21,10 +23,14 @@ class DatabaseFile {
     static constexpr int kLines =
         (StudentTable::kLastStudentRow - StudentTable::kFirstStudentRow + 1) *
         (kLastColumn - kFirstColumn + 1);
-    // A load keeps the file's bytes, to notice another's save, up to this
-    // size: a class list takes well under a megabyte. A larger file is not
-    // kept, and a save over it asks nothing new.
-    static constexpr std::size_t kMostKept = 16 << 20;
+    // What a load or a save keeps of the file's bytes, to notice another's
+    // save: up to this size.
+    static constexpr std::size_t kMostKept = KnownContents::kMostKept;
+    // Every cell a load may change: the stored columns, and the averages
+    // that belonged to the marks it replaces.
+    static constexpr CellRange kLoadedCells{kFirstColumn, StudentTable::kFirstStudentRow,
+                                            StudentTable::kAverageColumn,
+                                            StudentTable::kLastStudentRow};
 
     // A load may take `loadMemory` bytes, the texts it replaces included
     // (they are kept for undoing it); beyond that it fails with
@@ -39,21 +45,30 @@ class DatabaseFile {
     // on EInOutError the old file is as it was; ESavedUnconfirmed comes with the
     // new file in place.
     // With `seen`, what this copy of the program last loaded or saved: when
-    // the file holds something else now, someone else has saved it since,
-    // and `replaceNewer` is asked next; the file stays unless it answers
-    // true. A save that puts the new file in place makes it what is seen.
+    // the file holds what this copy has not seen (another's newer save, or
+    // a table that it could not read), `replace` is asked next with which
+    // of the two it is; the file stays unless it answers true. A file that
+    // cannot be read tells nothing and asks nothing. A save that puts the
+    // new file in place makes what it wrote what is seen.
     void save(const StudentTable& table, const std::function<bool()>& confirm,
               const std::filesystem::path& path, KnownContents* seen = nullptr,
-              const std::function<bool()>& replaceNewer = {}) const;
+              const std::function<bool(KnownContents::Change)>& replace = {}) const;
 
     // Sets every cell of the stored columns from the file, empty where the
-    // file has ended; row 0 and column 8 stay. On EInOutError the cells
-    // before the failing line keep their new texts, the rest their old ones.
-    // With `seen`, a load that ends well makes the whole file, as it was
-    // read, what is seen, and one that finds no file makes that seen; any
-    // other failure leaves it.
+    // file has ended, and empties column 8, whose averages belonged to the
+    // marks being replaced, just before the first cell is set; row 0 stays.
+    // On EInOutError the cells before the failing line keep their new texts,
+    // the rest their old ones; a failure before the first cell is set
+    // changes nothing.
+    // With `seen`, a load that ends well makes the file, as it was read to
+    // its end beside the load, what is seen, and one that finds no file
+    // makes that seen; any other failure leaves it as nothing read. Keeping
+    // it changes nothing of what the load sets or throws.
     void load(StudentTable& table, const std::filesystem::path& path,
               KnownContents* seen = nullptr) const;
+
+    // The bytes a save of the empty table writes.
+    static std::string blankFile();
 
   private:
     FileOps& ops_;
@@ -62,7 +77,7 @@ class DatabaseFile {
 
 void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
               const std::filesystem::path& path = DatabasePath(), KnownContents* seen = nullptr,
-              const std::function<bool()>& replaceNewer = {});
+              const std::function<bool(KnownContents::Change)>& replace = {});
 void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath(),
               KnownContents* seen = nullptr);
 

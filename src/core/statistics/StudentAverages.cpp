@@ -29,14 +29,22 @@ void CalcStudentAverages(StudentTable& table) {
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         double sum = 0.0;
         std::int32_t divisor = kSubjects;
+        bool hasMarks = false;
         for (int column = StudentTable::kFirstMarkColumn; column <= StudentTable::kLastMarkColumn;
              ++column) {
             const std::string& mark = table.GetCell(column, row);
             if (mark == "-") {
                 --divisor;
             } else if (!mark.empty()) {
+                hasMarks = true;
                 sum = addToSum(sum, TextToNumber(mark, separator));
             }
+        }
+        // An average left from marks since cleared would count a student who
+        // is gone, and could name a district after an empty row.
+        if (!hasMarks) {
+            table.SetCell(StudentTable::kAverageColumn, row, std::string());
+            continue;
         }
         // Also what keeps an all-dash row from dividing by zero.
         if (sum == 0.0) {

@@ -30,9 +30,7 @@ namespace {
 
 constexpr int kStartWidth = 800;
 constexpr int kStartHeight = 600;
-// What a load and the student averages may change, for their undo steps.
-constexpr CellRange kStoredColumns{DatabaseFile::kFirstColumn, StudentTable::kFirstStudentRow,
-                                   DatabaseFile::kLastColumn, StudentTable::kLastStudentRow};
+// What the student averages may change, for their undo step.
 constexpr CellRange kAverageColumn{StudentTable::kAverageColumn, StudentTable::kFirstStudentRow,
                                    StudentTable::kAverageColumn, StudentTable::kLastStudentRow};
 
@@ -43,6 +41,20 @@ QString replaceNewerQuestion() {
         "Заменить ту таблицу вашей? Сделанные в ней изменения будут потеряны.\n\n"
         "Чтобы сначала посмотреть ту таблицу, ответьте «Нет» и нажмите «Загрузить базу»; "
         "«Отменить» (Ctrl+Z) вернёт вашу.");
+}
+
+QString replaceUnreadQuestion() {
+    return QStringLiteral(
+        "Программа не смогла прочитать таблицу, которая сейчас сохранена в базе: последняя "
+        "загрузка базы не удалась.\n\n"
+        "Заменить ту таблицу вашей? Всё, что в ней записано, будет потеряно.\n\n"
+        "Чтобы сначала посмотреть ту таблицу, ответьте «Нет» и нажмите «Загрузить базу»; "
+        "«Отменить» (Ctrl+Z) вернёт вашу.");
+}
+
+bool askToReplace(KnownContents::Change change) {
+    return MessageBoxes::ask(change == KnownContents::Change::Unread ? replaceUnreadQuestion()
+                                                                     : replaceNewerQuestion());
 }
 
 }  // namespace
@@ -179,13 +191,13 @@ void TForm1::Button1Click() {
                 path = DatabasePath();
                 return true;
             },
-            path, &seen_, [] { return MessageBoxes::ask(replaceNewerQuestion()); });
+            path, &seen_, askToReplace);
     });
 }
 
 void TForm1::Button2Click() {
     ErrorHandling::run([this] {
-        commands_->recordChange(kStoredColumns,
+        commands_->recordChange(DatabaseFile::kLoadedCells,
                                 [this] { LoadBase(table_, DatabasePath(), &seen_); });
     });
 }

@@ -57,7 +57,8 @@ class TForm1 : public QWidget {
     // The districts' names and averages, kept for the whole run.
     DistrictSlots districtSlots_;
     DistrictWindowPresenter districtPresenter_;
-    // What this copy last loaded or saved, to notice another's save since.
+    // What this copy last loaded or saved, to notice another's save since,
+    // or a table in the file that it could not read.
     KnownContents seen_;
     OuterGeometry* geometry_;
     GridCommands* commands_;

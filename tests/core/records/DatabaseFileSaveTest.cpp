@@ -87,7 +87,9 @@ TEST(SaveBase, RoundTripKeepsEveryByteButLineBreakers) {
     LoadBase(loaded, directory / "Data.fmy");
 
     EXPECT_EQ(test::firstDifference(test::storedCells(loaded), test::storedCells(source)), "");
-    EXPECT_EQ(loaded.GetCell(8, 5), "old");
+    // The averages belonged to the marks the load replaced.
+    EXPECT_EQ(loaded.GetCell(8, 5), "");
+    EXPECT_EQ(loaded.GetCell(0, 0), "old");
     // A second save of what was loaded gives the same bytes.
     const std::string first = test::readBytes(directory / "Data.fmy");
     SaveBase(loaded, kYes, directory / "Data.fmy");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the program on one table: a save over a table that the other
-// copy saved meanwhile asks first, and only then.
+// copy saved meanwhile asks first, and so does a save over a table that this
+// copy could not read; no other save asks.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "FaultyFileOps.h"
+#include "LoadPaths.h"
 #include "TestFiles.h"
 #include "files/EInOutError.h"
 #include "files/ESavedUnconfirmed.h"
@@ -21,24 +23,29 @@
 namespace marks {
 namespace {
 
+using Change = KnownContents::Change;
+
 // What happens before this copy saves, in order.
 enum class Step {
-    Load,          // this copy loads, as at start or by its button
-    LoadTooLarge,  // this copy's load fails part-way, as when out of memory
-    Save,          // this copy saves, and answers yes to every question
-    OtherSaves,    // the other copy saves its own table
-    OtherResaves,  // the other copy loads the file and saves it unchanged
-    OtherAppends,  // the file grows by a line, the rest as it was
-    OtherCuts,     // the file loses its last line
-    Remove,        // someone deletes the file
-    Bloat,         // lines past the table make the file too large to keep
+    Load,             // this copy loads, as at start or by its button
+    LoadTooLarge,     // this copy's load fails part-way, as when out of memory
+    LoadLockRefused,  // this copy's load fails at once on a passing fault
+    Save,             // this copy saves, and answers yes to every question
+    OtherSaves,       // the other copy saves its own table
+    OtherSavesEmpty,  // the other copy saves the empty table
+    Empty,            // the file is made empty
+    OtherResaves,     // the other copy loads the file and saves it unchanged
+    OtherAppends,     // the file grows by a line, the rest as it was
+    OtherCuts,        // the file loses its last line
+    Remove,           // someone deletes the file
+    Bloat,            // lines past the table make the file too large to keep
 };
 
 struct StoryCase {
     const char* name;
     bool fileAtStart;
     std::vector<Step> steps;
-    bool asks;
+    Change asks;  // None: no question
 };
 
 void PrintTo(const StoryCase& story, std::ostream* out) {
@@ -62,11 +69,11 @@ std::string bytesOf(const StudentTable& table) {
 
 class OtherSave : public ::testing::TestWithParam<StoryCase> {
   protected:
-    // Saves this copy's table; true when the new question came, which
-    // `answer` answers. The question must follow a yes to the confirmation.
-    bool save(bool answer) {
+    // Saves this copy's table; which question came after the confirmation,
+    // if any, which `answer` answers.
+    Change save(bool answer) {
         bool confirmed = false;
-        bool asked = false;
+        Change asked = Change::None;
         SaveBase(
             mine_,
             [&confirmed] {
@@ -74,10 +81,11 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
                 return true;
             },
             path_, &seen_,
-            [&] {
+            [&](Change change) {
                 EXPECT_TRUE(confirmed) << "asked before the confirmation";
-                EXPECT_FALSE(asked) << "asked twice";
-                asked = true;
+                EXPECT_EQ(asked, Change::None) << "asked twice";
+                EXPECT_NE(change, Change::None);
+                asked = change;
                 return answer;
             });
         return asked;
@@ -103,12 +111,26 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
                 EXPECT_THROW(DatabaseFile(ops, 1).load(loaded, path_, &seen_), std::bad_alloc);
                 break;
             }
+            case Step::LoadLockRefused: {
+                test::FaultyFileOps ops;
+                ops.failOn(test::FaultyFileOps::Call::Flock, 1, ENOLCK);
+                StudentTable loaded;
+                EXPECT_THROW(DatabaseFile(ops).load(loaded, path_, &seen_), EInOutError);
+                break;
+            }
             case Step::Save:
                 save(true);
                 break;
             case Step::OtherSaves:
                 SaveBase(
                     theirs_, [] { return true; }, path_);
+                break;
+            case Step::OtherSavesEmpty:
+                SaveBase(
+                    StudentTable(), [] { return true; }, path_);
+                break;
+            case Step::Empty:
+                test::writeBytes(path_, "");
                 break;
             case Step::OtherResaves: {
                 StudentTable other;
@@ -142,7 +164,7 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
     KnownContents seen_;
 };
 
-TEST_P(OtherSave, AsksOnlyOverAnotherSaveAndNoKeepsTheFile) {
+TEST_P(OtherSave, AsksOnlyOverATableItHasNotSeenAndNoKeepsIt) {
     const StoryCase& story = GetParam();
     if (story.fileAtStart) {
         SaveBase(
@@ -155,40 +177,49 @@ TEST_P(OtherSave, AsksOnlyOverAnotherSaveAndNoKeepsTheFile) {
     const std::string before = existed ? test::readBytes(path_) : std::string();
 
     ASSERT_EQ(save(false), story.asks);
-    if (story.asks) {
-        EXPECT_EQ(test::readBytes(path_), before) << "no must leave the other's table";
+    if (story.asks != Change::None) {
+        EXPECT_EQ(test::readBytes(path_), before) << "no must leave the table there";
         EXPECT_EQ(test::TempDirectory::entriesOf(directory_.path()).size(), 1u);
-        // Still the other's table: asked again, and yes replaces it.
-        ASSERT_TRUE(save(true));
+        // Still that table: asked again, and yes replaces it.
+        ASSERT_EQ(save(true), story.asks);
     }
     EXPECT_EQ(test::readBytes(path_), bytesOf(mine_));
     // What this copy saved is what it has seen: no question now.
-    EXPECT_FALSE(save(false));
+    EXPECT_EQ(save(false), Change::None);
     EXPECT_EQ(test::readBytes(path_), bytesOf(mine_));
 }
 
 using enum Step;
 
 const StoryCase kStories[] = {
-    {"OwnLoad", true, {Load}, false},
-    {"OwnLoadThenOwnSave", true, {Load, Save}, false},
-    {"OtherSavedAfterTheLoad", true, {Load, OtherSaves}, true},
-    {"OtherSavedAfterOurSave", true, {Load, Save, OtherSaves}, true},
-    {"OtherSavedBeforeTheLoad", true, {OtherSaves, Load}, false},
+    {"OwnLoad", true, {Load}, Change::None},
+    {"OwnLoadThenOwnSave", true, {Load, Save}, Change::None},
+    {"OtherSavedAfterTheLoad", true, {Load, OtherSaves}, Change::Newer},
+    {"OtherSavedAfterOurSave", true, {Load, Save, OtherSaves}, Change::Newer},
+    {"OtherSavedBeforeTheLoad", true, {OtherSaves, Load}, Change::None},
     // A new file, the same bytes: nothing of the other's to lose.
-    {"OtherSavedTheSameBytes", true, {Load, OtherResaves}, false},
-    {"FileGrewByALine", true, {Load, OtherAppends}, true},
-    {"FileLostItsLastBytes", true, {Load, OtherCuts}, true},
+    {"OtherSavedTheSameBytes", true, {Load, OtherResaves}, Change::None},
+    {"FileGrewByALine", true, {Load, OtherAppends}, Change::Newer},
+    {"FileLostItsLastBytes", true, {Load, OtherCuts}, Change::Newer},
     // The first save of all: no file at the load, none now.
-    {"NoFileAtTheLoadNorNow", false, {Load}, false},
-    {"OtherCreatedTheFileAfterTheLoad", false, {Load, OtherSaves}, true},
+    {"NoFileAtTheLoadNorNow", false, {Load}, Change::None},
+    {"OtherCreatedTheFileAfterTheLoad", false, {Load, OtherSaves}, Change::Newer},
     // Gone: no one's newer table is lost by writing it again.
-    {"FileRemovedAfterTheLoad", true, {Load, OtherSaves, Remove}, false},
-    // A load that failed tells nothing of the file; an earlier one still does.
-    {"FirstLoadFailed", true, {LoadTooLarge, OtherSaves}, false},
-    {"LaterLoadFailed", true, {Load, OtherSaves, LoadTooLarge}, true},
-    {"NeverLoaded", true, {OtherSaves}, false},
-    {"FileTooLargeToKeep", true, {Bloat, Load, OtherSaves}, false},
+    {"FileRemovedAfterTheLoad", true, {Load, OtherSaves, Remove}, Change::None},
+    // A table this copy has not read, whoever saved it: its last load
+    // failed, or it never loaded.
+    {"LoadFailedOnAPassingFault", true, {LoadLockRefused}, Change::Unread},
+    {"LoadFailedPartWay", true, {LoadTooLarge}, Change::Unread},
+    {"FirstLoadFailed", true, {LoadTooLarge, OtherSaves}, Change::Unread},
+    {"LaterLoadFailed", true, {Load, OtherSaves, LoadTooLarge}, Change::Unread},
+    {"NeverLoaded", true, {OtherSaves}, Change::Unread},
+    {"LoadFailedThenLoaded", true, {LoadLockRefused, Load}, Change::None},
+    // Nothing there to lose: no file, an empty one, the empty table.
+    {"NeverLoadedNoFile", false, {}, Change::None},
+    {"LoadFailedOverAnEmptyFile", true, {Empty, LoadLockRefused}, Change::None},
+    {"LoadFailedOverTheEmptyTable", true, {OtherSavesEmpty, LoadLockRefused}, Change::None},
+    {"NeverLoadedOverTheEmptyTable", true, {OtherSavesEmpty}, Change::None},
+    {"FileTooLargeToKeep", true, {Bloat, Load, OtherSaves}, Change::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, OtherSave, ::testing::ValuesIn(kStories),
@@ -209,7 +240,7 @@ TEST(OtherSave, NoToTheConfirmationAsksNothingMore) {
     bool asked = false;
     SaveBase(
         mine, [] { return false; }, path, &seen,
-        [&asked] {
+        [&asked](Change) {
             asked = true;
             return true;
         });
@@ -227,10 +258,31 @@ TEST(OtherSave, LinesPastTheTableCountAsTheFile) {
     KnownContents seen;
     StudentTable loaded;
     LoadBase(loaded, path, &seen);
-    SystemFileOps ops;
-    EXPECT_FALSE(seen.replacedAt(ops, path));
+    EXPECT_EQ(test::changeOf(seen, path), Change::None);
     test::writeBytes(path, saved);
-    EXPECT_TRUE(seen.replacedAt(ops, path));
+    EXPECT_EQ(test::changeOf(seen, path), Change::Newer);
+}
+
+// A save keeps what it wrote as a load keeps what it read, up to the same
+// size; past it the record tells nothing, and another's save asks nothing.
+TEST(OtherSave, ASaveKeepsWhatItWroteUpToTheBound) {
+    for (const std::size_t beyond : {std::size_t{0}, std::size_t{1}}) {
+        test::TempDirectory directory;
+        const std::filesystem::path path = directory / "Data.fmy";
+        StudentTable mine;
+        mine.SetCell(
+            1, 1,
+            std::string(DatabaseFile::kMostKept - DatabaseFile::blankFile().size() + beyond, 'x'));
+        KnownContents seen;
+        SaveBase(
+            mine, [] { return true; }, path, &seen);
+        ASSERT_EQ(std::filesystem::file_size(path), DatabaseFile::kMostKept + beyond);
+        EXPECT_EQ(seen.size(), beyond == 0 ? DatabaseFile::kMostKept : 0u);
+
+        SaveBase(
+            tableWith("Theirs"), [] { return true; }, path);
+        EXPECT_EQ(test::changeOf(seen, path), beyond == 0 ? Change::Newer : Change::None) << beyond;
+    }
 }
 
 #ifndef _WIN32
@@ -265,7 +317,7 @@ TEST_P(SaveFault, WhatIsSeenIsWhatTheFileHolds) {
     ops.failOn(fault.call, fault.nth, fault.error);
     const auto faulty = [&] {
         DatabaseFile(ops).save(
-            mine, [] { return true; }, path, &seen, [] { return true; });
+            mine, [] { return true; }, path, &seen, [](Change) { return true; });
     };
     if (fault.newFileStands) {
         EXPECT_THROW(faulty(), ESavedUnconfirmed);
@@ -273,8 +325,7 @@ TEST_P(SaveFault, WhatIsSeenIsWhatTheFileHolds) {
         EXPECT_THROW(faulty(), EInOutError);
     }
     EXPECT_EQ(test::readBytes(path), bytesOf(fault.newFileStands ? mine : tableWith("Old")));
-    SystemFileOps system;
-    EXPECT_FALSE(seen.replacedAt(system, path));
+    EXPECT_EQ(test::changeOf(seen, path), Change::None);
 }
 
 const FaultCase kFaults[] = {

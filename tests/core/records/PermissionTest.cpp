@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "ChildProcess.h"
 #include "TestFiles.h"
 #include "files/EInOutError.h"
+#include "files/KnownContents.h"
 #include "records/DatabaseFile.h"
 
 namespace marks {
@@ -83,6 +85,32 @@ TEST_F(Permissions, WritableFileInWritableDirectorySaves) {
     EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 0);
     EXPECT_EQ(test::readBytes(path_).size(), 2u * 8008);
     EXPECT_EQ(test::modeOf(path_), 0666u);
+}
+
+// The save looks at the file before it replaces it, to notice a table this
+// copy has not seen; a file it may write but not read tells nothing, and the
+// save goes on without a question, whatever this copy saw before.
+TEST_F(Permissions, WriteOnlyFileSaves) {
+    for (const bool loadedBefore : {false, true}) {
+        setModes(0777, 0666);
+        KnownContents seen;
+        if (loadedBefore) {
+            StudentTable loaded;
+            LoadBase(loaded, path_, &seen);
+            test::writeBytes(path_, "another's\r\n");
+        }
+        ASSERT_EQ(::chmod(path_.c_str(), 0222), 0);
+        StudentTable mine;
+        mine.SetCell(0, 1, "mine");
+        EXPECT_EQ(codeWithoutRoot([&] {
+                      SaveBase(mine, kYes, path_, &seen, [](KnownContents::Change) -> bool {
+                          throw std::runtime_error("asked");
+                      });
+                  }),
+                  0)
+            << loadedBefore;
+        EXPECT_EQ(test::readBytes(path_).substr(0, 8), "mine\r\n\r\n") << loadedBefore;
+    }
 }
 
 // --- A table shared by a group ----------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FaultyFileOps.h"
+#include "LoadPaths.h"
 #include "TableHelpers.h"
 #include "TestFiles.h"
 #include "records/DatabaseFile.h"
@@ -88,11 +89,13 @@ const ReadingCase kCases[] = {
 };
 
 // Each case is read whole, and in reads of a few bytes, so that every byte
-// pair (CR LF above all) also falls across a refill.
-class ReadingRules : public testing::TestWithParam<std::tuple<ReadingCase, std::size_t>> {};
+// pair (CR LF above all) also falls across a refill; on its own and as the
+// window loads, with the record of the file beside it.
+class ReadingRules
+    : public testing::TestWithParam<std::tuple<ReadingCase, std::size_t, test::LoadPath>> {};
 
 TEST_P(ReadingRules, LoadSetsEveryStoredCellAndNothingElse) {
-    const auto& [readingCase, transfer] = GetParam();
+    const auto& [readingCase, transfer, loadPath] = GetParam();
     test::TempDirectory directory;
     const auto path = directory / "Data.fmy";
     test::writeBytes(path, readingCase.bytes);
@@ -100,8 +103,9 @@ TEST_P(ReadingRules, LoadSetsEveryStoredCellAndNothingElse) {
     test::fillAll(table, "old");
     test::FaultyFileOps ops;
     ops.limitTransfer(transfer);
+    KnownContents seen;
 
-    DatabaseFile(ops).load(table, path);
+    DatabaseFile(ops).load(table, path, loadPath == test::LoadPath::WithRecord ? &seen : nullptr);
 
     std::vector<std::string> expected = readingCase.texts;
     expected.resize(DatabaseFile::kLines);
@@ -109,21 +113,29 @@ TEST_P(ReadingRules, LoadSetsEveryStoredCellAndNothingElse) {
     for (int column = 0; column < StudentTable::kColumns; ++column) {
         EXPECT_EQ(table.GetCell(column, 0), "old") << "heading " << column;
     }
-    for (int row = 0; row < StudentTable::kRows; ++row) {
-        ASSERT_EQ(table.GetCell(8, row), "old") << "average of row " << row;
+    for (int row = 1; row < StudentTable::kRows; ++row) {
+        ASSERT_EQ(table.GetCell(8, row), "") << "average of row " << row;
+    }
+    if (loadPath == test::LoadPath::WithRecord) {
+        // The record is the whole file, lines past the table included: the
+        // file as it is tells no change, one byte more does.
+        EXPECT_EQ(test::changeOf(seen, path), KnownContents::Change::None);
+        test::writeBytes(path, readingCase.bytes + "x");
+        EXPECT_EQ(test::changeOf(seen, path), KnownContents::Change::Newer);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, ReadingRules,
-                         testing::Combine(testing::ValuesIn(kCases),
-                                          testing::Values(static_cast<std::size_t>(-1), 1, 2, 3)),
-                         [](const testing::TestParamInfo<ReadingRules::ParamType>& info) {
-                             const std::size_t transfer = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param).name) +
-                                    (transfer == static_cast<std::size_t>(-1)
-                                         ? ""
-                                         : "_By" + std::to_string(transfer));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ReadingRules,
+    testing::Combine(testing::ValuesIn(kCases),
+                     testing::Values(static_cast<std::size_t>(-1), 1, 2, 3),
+                     testing::Values(test::LoadPath::Plain, test::LoadPath::WithRecord)),
+    [](const testing::TestParamInfo<ReadingRules::ParamType>& info) {
+        const std::size_t transfer = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) +
+               (transfer == static_cast<std::size_t>(-1) ? "" : "_By" + std::to_string(transfer)) +
+               "_" + test::nameOf(std::get<2>(info.param));
+    });
 
 TEST(ReadingRulesWhole, LfFileLoadsLikeCrLfFile) {
     test::TempDirectory directory;

@@ -165,8 +165,8 @@ TEST(UndoHistory, RecordKeepsWhatAFailingOperationChanged) {
     EXPECT_EQ(table.GetCell(0, 2), "");
 }
 
-// The load replaces columns 0 to 7 as it always did; undo brings back what
-// was there, column 8 untouched.
+// The load replaces columns 0 to 7 and empties the averages; undo brings
+// back what was there, averages and all.
 TEST(UndoHistory, UndoOfALoadBringsBackTheTable) {
     test::TempDirectory directory;
     const auto path = directory / "Data.fmy";
@@ -177,18 +177,23 @@ TEST(UndoHistory, UndoOfALoadBringsBackTheTable) {
     table.SetHeadings();
     UndoHistory history;
 
-    history.record(table.grid(), kStoredColumns, [&] { LoadBase(table, path); });
+    history.record(table.grid(), DatabaseFile::kLoadedCells, [&] { LoadBase(table, path); });
     EXPECT_EQ(table.GetCell(0, 1), "Калтан");
     EXPECT_EQ(table.GetCell(3, 1), "");
-    EXPECT_EQ(table.GetCell(8, 1), "old");
+    EXPECT_EQ(table.GetCell(8, 1), "");
+    EXPECT_EQ(history.undoCount(), 1u);
 
     history.undo(table.grid());
     EXPECT_EQ(test::firstDifference(test::storedCells(table),
                                     std::vector<std::string>(DatabaseFile::kLines, "old")),
               "");
+    for (int row = 1; row <= 1001; ++row) {
+        ASSERT_EQ(table.GetCell(8, row), "old") << "row " << row;
+    }
     history.redo(table.grid());
     EXPECT_EQ(table.GetCell(1, 1), "Иванов");
     EXPECT_EQ(table.GetCell(7, 1001), "");
+    EXPECT_EQ(table.GetCell(8, 1001), "");
 }
 
 // A load that fails part-way keeps the cells it set, as a load does; undo
@@ -208,17 +213,19 @@ TEST(UndoHistory, UndoOfALoadThatFailedPartWay) {
     test::FaultyFileOps ops;
     // Lines 1 to 10 read, the 11th fails.
     ops.failReadAt(10 * 5 + 2, EIO);
-    EXPECT_THROW(
-        history.record(table.grid(), kStoredColumns, [&] { DatabaseFile(ops).load(table, path); }),
-        EInOutError);
+    EXPECT_THROW(history.record(table.grid(), DatabaseFile::kLoadedCells,
+                                [&] { DatabaseFile(ops).load(table, path); }),
+                 EInOutError);
     EXPECT_EQ(table.GetCell(1, 2), "new");
     EXPECT_EQ(table.GetCell(2, 2), "old");
+    EXPECT_EQ(table.GetCell(8, 1001), "");
     EXPECT_EQ(history.undoCount(), 1u);
 
     history.undo(table.grid());
     EXPECT_EQ(test::firstDifference(test::storedCells(table),
                                     std::vector<std::string>(DatabaseFile::kLines, "old")),
               "");
+    EXPECT_EQ(table.GetCell(8, 1001), "old");
 }
 
 TEST(UndoHistory, LoadThatCannotOpenIsNoStep) {
@@ -226,7 +233,7 @@ TEST(UndoHistory, LoadThatCannotOpenIsNoStep) {
     StudentTable table;
     UndoHistory history;
     history.push(edit(table.grid(), 0, 1, "a"));
-    EXPECT_THROW(history.record(table.grid(), kStoredColumns,
+    EXPECT_THROW(history.record(table.grid(), DatabaseFile::kLoadedCells,
                                 [&] { LoadBase(table, directory / "Data.fmy"); }),
                  EInOutError);
     EXPECT_EQ(history.undoCount(), 1u);
@@ -242,6 +249,7 @@ TEST(UndoHistory, StudentAveragesAreOneStep) {
     EXPECT_THROW(history.record(table.grid(), kAverages, [&] { CalcStudentAverages(table); }),
                  EConvertError);
     EXPECT_EQ(table.GetCell(8, 1), "6");
+    EXPECT_EQ(table.GetCell(8, 3), "") << "no marks, so no average";
     EXPECT_EQ(history.undoCount(), 1u);
     history.undo(table.grid());
     EXPECT_EQ(table.GetCell(8, 1), "");

@@ -17,6 +17,7 @@
 #include "records/StudentTable.h"
 #include "statistics/DistrictSlots.h"
 #include "statistics/DistrictTable.h"
+#include "statistics/StudentAverages.h"
 
 namespace marks {
 
@@ -241,6 +242,86 @@ TEST_P(DistrictAveragesGrouping, RanksTheNamedDistricts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DistrictAveragesGrouping, testing::ValuesIn(kGroupingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A student's row cleared after the averages were worked out.
+
+constexpr Cp1251Literal kProkopyevsk{u8"Прокопьевск"};
+
+using Marks = std::vector<std::string>;
+
+struct ClearedRowCase {
+    const char* name;
+    int clearedRow;
+    TableRows ranked;
+};
+
+// Калтан in rows 1 and 2, Осиники in 4 and 5, Прокопьевск in 7 to 9.
+const ClearedRowCase kClearedRows[] = {
+    // The district's last row, which names it.
+    {"LastOfADistrict",
+     5,
+     {{kOsiniki.str(), "5"}, {kProkopyevsk.str(), "4,3"}, {kKaltan.str(), "3,7"}}},
+    {"LastOfTheFirstDistrict",
+     2,
+     {{kOsiniki.str(), "4,9"}, {kKaltan.str(), "4,3"}, {kProkopyevsk.str(), "4,3"}}},
+    // Inside a district it ends the district there: two runs of one town.
+    {"InsideADistrict",
+     8,
+     {{kOsiniki.str(), "4,9"},
+      {kProkopyevsk.str(), "4"},
+      {kProkopyevsk.str(), "4"},
+      {kKaltan.str(), "3,7"}}},
+};
+
+class DistrictAveragesClearedRow : public testing::TestWithParam<ClearedRowCase> {};
+
+TEST_P(DistrictAveragesClearedRow, EndsItsDistrictAndEveryDistrictIsRanked) {
+    const ClearedRowCase& testCase = GetParam();
+    const ScopedDecimalSeparator scoped(',');
+    const std::vector<std::pair<std::string, Marks>> rows{
+        {kKaltan.str(), {"5", "4", "4", "-", "-", "-"}},
+        {kKaltan.str(), {"5", "4", "4", "-", "", "3"}},
+        {"", {}},
+        {kOsiniki.str(), {"5", "5", "5", "5", "5", "5"}},
+        {kOsiniki.str(), {"5", "5", "5", "5", "5", "4"}},
+        {"", {}},
+        {kProkopyevsk.str(), {"3", "4", "5", "-", "-", "-"}},
+        {kProkopyevsk.str(), {"5", "5", "5", "5", "5", "5"}},
+        {kProkopyevsk.str(), {"4", "4", "4", "4", "4", "4"}},
+    };
+    StudentTable students;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        students.SetCell(StudentTable::kTownColumn, row, rows[i].first);
+        students.SetCell(StudentTable::kNameColumn, row, rows[i].first.empty() ? "" : "Name");
+        for (std::size_t mark = 0; mark < rows[i].second.size(); ++mark) {
+            students.SetCell(StudentTable::kFirstMarkColumn + static_cast<int>(mark), row,
+                             rows[i].second[mark]);
+        }
+    }
+    DistrictSlots slots;
+    DistrictTable districts;
+    RecordingPresenter presenter(districts);
+    CalcStudentAverages(students);
+    CalcDistrictAverages(students, slots, districts, presenter);
+    ASSERT_EQ(rowsOf(districts),
+              completedRun(
+                  {{kOsiniki.str(), "4,9"}, {kProkopyevsk.str(), "4,3"}, {kKaltan.str(), "3,7"}}));
+
+    for (int column = StudentTable::kTownColumn; column <= StudentTable::kLastMarkColumn;
+         ++column) {
+        students.SetCell(column, testCase.clearedRow, "");
+    }
+    CalcStudentAverages(students);
+    EXPECT_EQ(students.GetCell(StudentTable::kAverageColumn, testCase.clearedRow), "");
+    CalcDistrictAverages(students, slots, districts, presenter);
+
+    EXPECT_EQ(rowsOf(districts), completedRun(testCase.ranked));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DistrictAveragesClearedRow, testing::ValuesIn(kClearedRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DistrictAverages, The101stDistrictGoesToTheHiddenRow) {

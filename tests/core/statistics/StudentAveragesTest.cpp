@@ -57,9 +57,14 @@ constexpr MarksCase kMarksCases[] = {
     {{"10", "15", "12", "12", "12", "12"}, "12,1"},
     {{"-7", "", "", "-", "-", "-"}, "-2,3"},
     {{"10000", "", "", "", "", ""}, "1666"},
-    {{"", "", "", "", "", ""}, kUnchanged},
-    {{"-", "-", "-", "-", "-", "-"}, kUnchanged},
+    // No mark at all: an average left there would outlive its marks.
+    {{"", "", "", "", "", ""}, ""},
+    {{"-", "-", "-", "-", "-", "-"}, ""},
+    {{"", "-", "", "-", "-", ""}, ""},
+    // Marks that add up to nothing are marks all the same.
     {{"1", "-1", "", "", "", ""}, kUnchanged},
+    {{"0", "", "", "", "", ""}, kUnchanged},
+    {{"-", "-", "0", "-", "-", "-"}, kUnchanged},
     // Beyond the worked table: spaces around a mark are read.
     {{"  5 ", " 4", "4  ", "-", "-", "-"}, "4,33"},
 };
@@ -101,14 +106,18 @@ class StudentAverages : public testing::Test {
     StudentTable table_;
 };
 
-TEST_F(StudentAverages, LeavesRowsWithoutMarksAndDoesNotReadColumn8) {
+TEST_F(StudentAverages, EmptiesColumn8OfEveryRowWithoutMarks) {
     for (int row = 1; row <= 20; ++row) {
         setMarks(table_, row, {"5", "5", "5", "5", "5", "4"});
     }
-    // Text the user typed into the average column below the students.
+    // Text in the average column below the students: typed, or left from
+    // marks since deleted.
     for (int row = 21; row <= StudentTable::kLastStudentRow; ++row) {
-        table_.SetCell(StudentTable::kAverageColumn, row, row % 2 ? "typed" : "");
+        table_.SetCell(StudentTable::kAverageColumn, row, row % 2 ? "typed" : "4,83");
     }
+    // A town and a name do not make a mark.
+    table_.SetCell(StudentTable::kTownColumn, 21, "Town");
+    table_.SetCell(StudentTable::kNameColumn, 21, "Name");
 
     CalcStudentAverages(table_);
 
@@ -116,7 +125,7 @@ TEST_F(StudentAverages, LeavesRowsWithoutMarksAndDoesNotReadColumn8) {
         ASSERT_EQ(average(table_, row), "4,83") << "row " << row;
     }
     for (int row = 21; row <= StudentTable::kLastStudentRow; ++row) {
-        ASSERT_EQ(average(table_, row), row % 2 ? "typed" : "") << "row " << row;
+        ASSERT_EQ(average(table_, row), "") << "row " << row;
     }
 }
 
@@ -197,6 +206,11 @@ TEST_P(StudentAveragesBadMark, StopsAtTheRowKeepingEarlierAverages) {
     }
     constexpr int kBadRow = 10;
     table.SetCell(StudentTable::kFirstMarkColumn + 4, kBadRow, testCase.mark);
+    // Rows without marks, one before the bad row and one after it.
+    constexpr int kClearedBefore = 5;
+    constexpr int kClearedAfter = 20;
+    setMarks(table, kClearedBefore, {"", "", "", "", "", ""});
+    setMarks(table, kClearedAfter, {"-", "", "-", "", "", ""});
 
     try {
         CalcStudentAverages(table);
@@ -210,7 +224,7 @@ TEST_P(StudentAveragesBadMark, StopsAtTheRowKeepingEarlierAverages) {
     }
 
     for (int row = 1; row < kBadRow; ++row) {
-        ASSERT_EQ(average(table, row), "4,33") << "row " << row;
+        ASSERT_EQ(average(table, row), row == kClearedBefore ? "" : "4,33") << "row " << row;
     }
     for (int row = kBadRow; row <= StudentTable::kLastStudentRow; ++row) {
         ASSERT_EQ(average(table, row), kEarlier) << "row " << row;

@@ -180,7 +180,8 @@ class Form1Test : public QObject {
                  QStringLiteral("Калтан"));
         QCOMPARE(form.studentTable().GetCell(7, 1), std::string("2"));
         QCOMPARE(form.studentTable().GetCell(0, 2), std::string("NextTown"));
-        QCOMPARE(form.studentTable().GetCell(8, 1), std::string("4,33"));
+        // The average belonged to marks that the load replaced.
+        QCOMPARE(form.studentTable().GetCell(8, 1), std::string());
     }
 
     void saveAsksFirst() {
@@ -407,7 +408,7 @@ class Form1Test : public QObject {
         QCOMPARE(editor->cursorPosition(), 2);
     }
 
-    void loadReplacesColumnsZeroToSevenOnly() {
+    void loadReplacesTheStoredColumnsAndEmptiesTheAverages() {
         writeDatabase(databaseWith({"A", "B", "1", "2", "3", "4", "5", "6"}));
         BoxRecorder boxes;
         TForm3 form3;
@@ -418,7 +419,7 @@ class Form1Test : public QObject {
         form.Button2->click();
         QCOMPARE(form.studentTable().GetCell(7, 1), std::string("6"));
         QCOMPARE(form.studentTable().GetCell(3, 5), std::string());
-        QCOMPARE(form.studentTable().GetCell(8, 2), std::string("avg"));
+        QCOMPARE(form.studentTable().GetCell(8, 2), std::string());
         QVERIFY(boxes.boxes.isEmpty());
     }
 
