@@ -187,6 +187,8 @@ void TForm1::Button2Click() {
     ErrorHandling::run([this] {
         commands_->recordChange(kStoredColumns,
                                 [this] { LoadBase(table_, DatabasePath(), &seen_); });
+        // A loaded table is read from its beginning.
+        Sg->showTop();
     });
 }
 
