@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/CellEditDelegate.h"
 
+#include "grid/CellLineEdit.h"
 #include "grid/CellTextValidator.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace marks::gui {
 
 QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                         const QModelIndex& /*index*/) const {
-    auto* editor = new QLineEdit(parent);
+    auto* editor = new CellLineEdit(parent);
     editor->setFrame(false);
     editor->setObjectName(QStringLiteral("InplaceEdit"));
     // A cell has no length limit; the editor's own would cut a long one.

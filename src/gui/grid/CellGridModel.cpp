@@ -62,6 +62,10 @@ Qt::ItemFlags CellGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
+bool CellGridModel::holdsText(int row, int column) const {
+    return !grid_.cell(column, row + 1).empty();
+}
+
 void CellGridModel::cellChanged(int column, int row) {
     if (row == 0) {
         headerDirty_ = true;

@@ -24,6 +24,9 @@ class CellGridModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Whether the cell's text is not empty; cheaper than its data.
+    bool holdsText(int row, int column) const;
+
   private:
     void cellChanged(int column, int row);
     void flush();

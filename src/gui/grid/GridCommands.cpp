@@ -258,6 +258,8 @@ void GridCommands::select(const CellRange& range) {
     selectionModel->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
     selectionModel->select(QItemSelection(topLeft, bottomRight),
                            QItemSelectionModel::ClearAndSelect);
+    // The whole block in view when it fits, else its beginning.
+    view_.scrollTo(bottomRight);
     view_.scrollTo(topLeft);
 }
 

@@ -199,6 +199,8 @@ void TForm1::Button2Click() {
     ErrorHandling::run([this] {
         commands_->recordChange(DatabaseFile::kLoadedCells,
                                 [this] { LoadBase(table_, DatabasePath(), &seen_); });
+        // A loaded table is read from its beginning.
+        Sg->showTop();
     });
 }
 

@@ -13,6 +13,7 @@
 #include "BoxRecorder.h"
 #include "GuiTestMain.h"
 #include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 #include "ScopedDecimalSeparator.h"
 #include "grid/ClipboardHtml.h"
 #include "grid/GridCommands.h"
@@ -32,6 +33,9 @@ using marks::gui::TForm1;
 using marks::gui::TForm2;
 using marks::gui::TForm3;
 using marks::gui::test::databasePath;
+using marks::gui::test::editorOpen;
+using marks::gui::test::MainWindow;
+using marks::gui::test::selectCells;
 using marks::gui::test::showAndActivate;
 using marks::gui::test::typeText;
 using marks::gui::test::writeDatabase;
@@ -48,45 +52,6 @@ void setClipboard(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     QCoreApplication::processEvents();
 }
-
-// Selects grid cells, row 0 being the headings.
-void selectCells(StringGrid& grid, const CellRange& range) {
-    QAbstractItemModel* model = grid.model();
-    grid.setCurrentIndex(model->index(range.top - 1, range.left));
-    grid.selectionModel()->select(QItemSelection(model->index(range.top - 1, range.left),
-                                                 model->index(range.bottom - 1, range.right)),
-                                  QItemSelectionModel::ClearAndSelect);
-}
-
-bool editorOpen(const StringGrid& grid) {
-    return grid.indexWidget(grid.currentIndex()) != nullptr;
-}
-
-// The main window as the user finds it after start, with no database.
-struct MainWindow {
-    BoxRecorder boxes;
-    TForm3 form3;
-    TForm2 form2{form3};
-    TForm1 form{form2};
-
-    // Without a database beside the program unless told to keep it.
-    explicit MainWindow(bool keepDatabase = false) {
-        if (!keepDatabase) {
-            QFile::remove(databasePath());
-        }
-        if (showAndActivate(form)) {
-            QCoreApplication::processEvents();
-        }
-        boxes.boxes.clear();
-        form.Sg->setFocus();
-    }
-    StudentTable& table() { return form.studentTable(); }
-    GridCommands& commands() { return form.commands(); }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(form.Sg, static_cast<Qt::Key>(key), modifiers);
-        QCoreApplication::processEvents();
-    }
-};
 
 }  // namespace
 
