@@ -18,7 +18,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // iteration: its manual time when it sets one, else its CPU time, which
     // other work on the shared machine inflates least. A benchmark that times
     // its baseline in turn with its operation puts the baseline's seconds per
-    // iteration into a counter, named here.
+    // iteration into a counter, named here; a pair of counters may hold
+    // another measure of both, such as their memory.
     struct Side {
         std::string label;
         std::string benchmark;

@@ -4,13 +4,16 @@
 // shape and five buttons (bare_window) started the same way. Both run in
 // turn in each iteration, in alternating order, on the offscreen platform
 // unless QT_QPA_PLATFORM names another; the bare window's time goes to the
-// "bare" counter. FirstPaintProbe, preloaded into both, tells when.
+// "bare" counter. FirstPaintProbe, preloaded into both, tells when. Each
+// one's peak resident memory, as the system counts it when the process has
+// ended, goes to "memory" and "bare memory".
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,8 +105,14 @@ class Pipe {
     int ends_[2] = {-1, -1};
 };
 
-// Starts the program and waits for the probe's line; the seconds between.
-double secondsToFirstPaint(const std::string& program) {
+struct Start {
+    double seconds = 0;
+    double peakBytes = 0;
+};
+
+// Starts the program and waits for the probe's line; the seconds between,
+// and the most memory the program held until it ended there.
+Start startToFirstPaint(const std::string& program) {
     static const std::vector<std::string> environment = childEnvironment();
     std::vector<char*> envp;
     for (const std::string& variable : environment) {
@@ -140,37 +149,50 @@ double secondsToFirstPaint(const std::string& program) {
         ::kill(child, SIGKILL);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
     if (got <= 0 || std::string(line, static_cast<std::size_t>(got)) != "painted\n") {
         throw std::runtime_error(program + " showed no painted window");
     }
-    return std::chrono::duration<double>(painted - start).count();
+    // Linux counts the peak in kibibytes.
+    return {std::chrono::duration<double>(painted - start).count(),
+            static_cast<double>(usage.ru_maxrss) * 1024};
 }
 
 void startUpOverBareWindow(benchmark::State& state) {
     const StartDirectory directory;
     const std::string program = directory / "marks";
     const std::string bare = directory / "bare_window";
-    double bareSeconds = 0;
+    Start bareTotal;
+    Start programTotal;
     bool programFirst = false;
     for (auto _ : state) {
-        double programSeconds = 0;
+        Start programStart;
+        Start bareStart;
         try {
             if (programFirst) {
-                programSeconds = secondsToFirstPaint(program);
-                bareSeconds += secondsToFirstPaint(bare);
+                programStart = startToFirstPaint(program);
+                bareStart = startToFirstPaint(bare);
             } else {
-                bareSeconds += secondsToFirstPaint(bare);
-                programSeconds = secondsToFirstPaint(program);
+                bareStart = startToFirstPaint(bare);
+                programStart = startToFirstPaint(program);
             }
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
         }
         programFirst = !programFirst;
-        state.SetIterationTime(programSeconds);
+        state.SetIterationTime(programStart.seconds);
+        bareTotal.seconds += bareStart.seconds;
+        bareTotal.peakBytes += bareStart.peakBytes;
+        programTotal.peakBytes += programStart.peakBytes;
     }
-    state.counters["bare"] = benchmark::Counter(bareSeconds, benchmark::Counter::kAvgIterations);
+    using benchmark::Counter;
+    state.counters["bare"] = Counter(bareTotal.seconds, Counter::kAvgIterations);
+    state.counters["memory"] =
+        Counter(programTotal.peakBytes, Counter::kAvgIterations, Counter::kIs1024);
+    state.counters["bare memory"] =
+        Counter(bareTotal.peakBytes, Counter::kAvgIterations, Counter::kIs1024);
 }
 BENCHMARK(startUpOverBareWindow)->UseManualTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
 
@@ -182,6 +204,8 @@ std::vector<RatioReporter::Pair> benchmarkRatios() {
     return {
         {{"start-up to the first painted window", "startUpOverBareWindow"},
          {"a bare window's in turn", "startUpOverBareWindow", "bare"}},
+        {{"peak memory until then", "startUpOverBareWindow", "memory"},
+         {"a bare window's", "startUpOverBareWindow", "bare memory"}},
     };
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cp1251Codec.h"
 
+#include <array>
 #include <bitset>
+#include <stdexcept>
 
 #include "Cp1251Converter.h"
 
@@ -16,22 +18,48 @@ namespace {
 constexpr char kUnassignedByte = '\x98';
 constexpr char16_t kUnassignedCharacter = u'\u0098';
 
+// Each byte is one character, so a text decodes byte by byte through a
+// table the system's converter fills once: the grid decodes every cell it
+// shows or scans, most of them empty or short, and a converter call for each
+// cost more than the rest of the start together.
+const std::array<char16_t, 256>& decodingTable() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> characters{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const char one = static_cast<char>(byte);
+            if (one == kUnassignedByte) {
+                characters[static_cast<std::size_t>(byte)] = kUnassignedCharacter;
+                continue;
+            }
+            std::string utf8;
+            Cp1251Converter::toUtf8(std::string_view(&one, 1), utf8);
+            const QString character =
+                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            // Windows-1251 has no character outside the first plane.
+            if (character.size() != 1) {
+                throw std::runtime_error("the system cannot decode Windows-1251");
+            }
+            characters[static_cast<std::size_t>(byte)] = character.at(0).unicode();
+        }
+        return characters;
+    }();
+    return table;
+}
+
 }  // namespace
 
 QString Cp1251Codec::decode(std::string_view bytes) {
-    std::string utf8;
-    utf8.reserve(bytes.size());
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = bytes.find(kUnassignedByte, start);
-        Cp1251Converter::toUtf8(bytes.substr(start, end - start), utf8);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        utf8 += "\xC2\x98";  // U+0098 in UTF-8
-        start = end + 1;
+    if (bytes.empty()) {
+        // Empty, not null, as a converted text is.
+        return QStringLiteral("");
     }
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const std::array<char16_t, 256>& table = decodingTable();
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char byte : bytes) {
+        *out++ = table[static_cast<unsigned char>(byte)];
+    }
+    return text;
 }
 
 std::optional<std::string> Cp1251Codec::encode(const QString& text) {
