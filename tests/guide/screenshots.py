@@ -15,7 +15,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_driver import box, button, fail, find, showing, start, wait_for
+from program_driver import box, fail, showing, start, wait_for
 
 running = []
 atexit.register(lambda: [process.kill() for process in running if process.poll() is None])
@@ -54,6 +54,26 @@ def shoot_area(x, y, width, height, path):
     print("picture: " + os.path.basename(path))
 
 
+def control(node, predicate, depth=0):
+    """The first node under `node` that `predicate` accepts, not looking
+    inside the grids: their thousands of rows cost a call each."""
+    if node is None or depth > 12:
+        return None
+    if predicate(node):
+        return node
+    if node.getRoleName() == "table":
+        return None
+    for index in range(node.childCount):
+        found = control(node.getChildAtIndex(index), predicate, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def button(node, names):
+    return control(node, lambda n: n.getRoleName() == "push button" and n.name in names)
+
+
 def texts(node):
     found = []
 
@@ -62,7 +82,7 @@ def texts(node):
             found.append(child.name)
         return False
 
-    find(node, collect)
+    control(node, collect)
     return "\n".join(found)
 
 
@@ -121,18 +141,22 @@ def main():
     # The grid's context menu, opened on a cell as a teacher would.
     xdotool("windowactivate", "--sync", form1)
     xdotool("mousemove", "--window", form1, "200", "120", "click", "3")
-    menu = wait_for("the context menu", lambda: find(
-        app, lambda n: n.getRoleName() == "menu item" and n.name == "Печать…" and showing(n)))
-    origin = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
-                            text=True, check=True).stdout
-    position = dict(line.split("=") for line in origin.split())
-    extents = menu.parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    left = min(int(position["X"]), extents.x) - 40
-    top = min(int(position["Y"]), extents.y) - 30
-    shoot_area(left, top, extents.x + extents.width - left + 12,
-               extents.y + extents.height - top + 12, shot("grid-menu.png"))
+    # Qt's menus are not on the accessibility bus: the menu is the program's
+    # one visible window besides the main window, as the X server knows it.
+    def popup():
+        for found in xdotool("search", "--onlyvisible", "--class", "marks").split():
+            if found != form1 and xdotool("getwindowname", found).strip() != "Form1":
+                return found
+        return None
+    menu = wait_for("the context menu", popup)
+    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell",
+                                                        menu).split())
+    x, y, width, height = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    if width < 100 or height < 150:
+        fail("the context menu is %dx%d, too small for its commands" % (width, height))
+    shoot_area(x - 60, y - 40, width + 80, height + 60, shot("grid-menu.png"))
     xdotool("key", "Escape")
-    print("PASS: the context menu holds «Печать…»")
+    print("PASS: a right click on the grid opens its menu")
 
     # The question before saving, answered «No»: the file stays as it was.
     press(app, ("Сохранить базу",))
@@ -161,15 +185,21 @@ def main():
     press(app, ("Расчитать средний бал по каждому району",))
     form2 = window("Form2")
     tables = []
-    find(app, lambda n: n.getRoleName() == "table" and showing(n) and tables.append(n) is None
-         and False)
+    control(app, lambda n: n.getRoleName() == "table" and showing(n) and tables.append(n) and False)
     ranking = [t.queryTable() for t in tables if t.queryTable().nColumns == 2]
     if not ranking:
         fail("no district grid")
     districts = ranking[0]
-    leader = [districts.getAccessibleAt(0, c).name for c in range(2)]
-    if not leader[0] or not leader[1]:
-        fail("the district window's first row is %r" % leader)
+    # The sample has a district in each of the map's seven towns.
+    ranked = [[districts.getAccessibleAt(r, c).name for c in range(2)] for r in range(8)]
+    leader = ranked[0]
+    towns = sorted(town for town, _ in ranked[:7])
+    if towns != sorted(["Новокузнецк", "Междуреченск", "Осиники", "Прокопьевск", "Киселёвск",
+                        "Калтан", "Малиновка"]) or ranked[7] != ["", ""]:
+        fail("the district window ranks %r" % ranked)
+    averages = [float(average.replace(",", ".")) for _, average in ranked[:7]]
+    if averages != sorted(averages, reverse=True) or any(len(a) > 3 for _, a in ranked[:7]):
+        fail("the district averages are not ranked, or not cut to three characters: %r" % ranked)
     shoot_window(form2, shot("districts.png"))
     print("PASS: the district window ranks %s first with %s" % tuple(leader))
 
