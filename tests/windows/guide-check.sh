@@ -7,8 +7,8 @@
 #     else;
 #   - the installer carries the same files byte for byte (read with 7-Zip,
 #     which opens NSIS installers; installer.sh checks its shortcut);
-#   - they are the guide the Linux build made (GUIDE_DIR, or the one found
-#     beside OUTDIR), whose pictures its screenshot run took.
+#   - they are the guide the Linux build made (GUIDE_DIR, MARKS_GUIDE_DIR or
+#     the one found beside OUTDIR), whose pictures its screenshot run took.
 set -euo pipefail
 out=$(realpath "${1:?usage: guide-check.sh OUTDIR [GUIDE_DIR]}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,7 +20,7 @@ fail() {
     exit 1
 }
 
-guide=${2:-}
+guide=${2:-${MARKS_GUIDE_DIR:-}}
 if [ -z "$guide" ]; then
     # scripts/package.sh's own build, or the one scripts/windows-release.sh made.
     for candidate in "$out/docs/guide/html" "$out/../linux-guide/docs/guide/html"; do
