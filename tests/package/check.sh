@@ -187,7 +187,7 @@ else
     cat "$work/entry.log" 2>/dev/null || true
 fi
 # Undo the escapes as a desktop reads them: the value's, then the quoting's.
-exec_value=$(sed -n 's/^Exec=//p' "$entry")
+exec_value=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$entry")
 unescaped=$(python3 -c 'import sys
 value = sys.argv[1].replace("\\\\", "\\")
 assert value.startswith("\"") and value.endswith("\"")
