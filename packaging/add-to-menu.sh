@@ -37,6 +37,7 @@ esac
 # backslash; then every backslash is doubled by the rule for all values, and
 # % is written %%.
 exec_path=$(printf '%s' "$program" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')
+guide_path=$(printf '%s' "$here/guide/index.html" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')
 # The folder's name and path in a name or a comment: a backslash is doubled.
 folder_name=$(basename "$here" | sed -e 's/\\/\\\\/g')
 folder_path=$(printf '%s' "$here" | sed -e 's/\\/\\\\/g')
@@ -74,6 +75,17 @@ Keywords=marks;students;grades;district;average;map;оценки;студент�
 StartupNotify=true
 StartupWMClass=$id
 ENTRY
+# The guide that came with the folder, opened by the desktop's browser.
+if [ -f "$here/guide/index.html" ]; then
+    cat >>"$temporary" <<ENTRY
+Actions=guide;
+
+[Desktop Action guide]
+Name=Guide
+Name[ru]=Руководство
+Exec=xdg-open "$guide_path"
+ENTRY
+fi
 # The entry of the folder's earlier place, when it has moved, goes.
 if [ -f "$here/menu-entry-id" ]; then
     earlier=$(head -n 1 "$here/menu-entry-id")

@@ -114,5 +114,7 @@ NOTE
 tar -C "$dir/bundle" --owner=0 --group=0 --numeric-owner -czf "$dir/$name.tar.gz" "$name"
 
 # Debian's flags are for Linux: the Windows build takes its own.
-env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS "$root/scripts/windows-release.sh" "$dir"
+# They carry the guide this build made, pictures and all.
+env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS MARKS_GUIDE_DIR="$dir/docs/guide/html" \
+    "$root/scripts/windows-release.sh" "$dir"
 ls "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-*

@@ -3,8 +3,8 @@
 # Usage: scripts/windows-package.sh STAGE EMPTY_TABLE ICON OUTDIR VERSION
 #   STAGE        the folder the Windows user gets: exactly marks.exe,
 #                Data.fmy.sample, LICENSE.txt, THIRD-PARTY.txt, ПРОЧТИТЕ.txt
-#                (never a Data.fmy: unpacking over an old folder would
-#                overwrite the user's table)
+#                and the guide's folder guide/ (never a Data.fmy: unpacking
+#                over an old folder would overwrite the user's table)
 #   EMPTY_TABLE  the empty table the program's save writes; the installer
 #                writes it as Data.fmy on a first install only
 #   ICON         the .ico of the installer and the uninstaller
@@ -39,7 +39,10 @@ fi
 # The installer names each file: a file the stage gained or lost would be in
 # the zip and not installed, or the other way round.
 expected=$'Data.fmy.sample\nLICENSE.txt\nmarks.exe\nTHIRD-PARTY.txt\nПРОЧТИТЕ.txt'
-found=$(cd "$stage" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
+# The guide's folder goes whole (the installer takes it with File /r).
+expected+=$'\nguide'
+[ -f "$stage/guide/index.html" ] || { echo "windows-package.sh: $stage has no guide/index.html" >&2; exit 1; }
+found=$(cd "$stage" && find . -mindepth 1 -path ./guide/\* -prune -o -printf '%P\n' | LC_ALL=C sort)
 if [ "$found" != "$(LC_ALL=C sort <<<"$expected")" ]; then
     echo "windows-package.sh: $stage must hold exactly these files (and packaging/windows/marks.nsi name them):" >&2
     sed 's/^/  /' <<<"$expected" >&2
@@ -74,11 +77,18 @@ with zipfile.ZipFile(target + ".new", "w") as archive:
     folder = entry(top + "/", 0o40755)
     folder.external_attr |= 0x10
     archive.writestr(folder, b"")
-    for name in sorted(os.listdir(stage)):
-        info = entry(top + "/" + name, 0o100755 if name.endswith(".exe") else 0o100644)
-        info.compress_type = zipfile.ZIP_DEFLATED
-        with open(os.path.join(stage, name), "rb") as source:
-            archive.writestr(info, source.read(), compresslevel=9)
+    for folder, folders, files in sorted(os.walk(stage)):
+        relative = os.path.relpath(folder, stage).replace(os.sep, "/")
+        prefix = top + "/" if relative == "." else top + "/" + relative + "/"
+        if relative != ".":
+            inner = entry(prefix, 0o40755)
+            inner.external_attr |= 0x10
+            archive.writestr(inner, b"")
+        for name in sorted(files):
+            info = entry(prefix + name, 0o100755 if name.endswith(".exe") else 0o100644)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(os.path.join(folder, name), "rb") as source:
+                archive.writestr(info, source.read(), compresslevel=9)
 os.replace(target + ".new", target)
 PYTHON
 

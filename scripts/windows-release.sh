@@ -4,7 +4,8 @@
 #   marks-VERSION-windows-x86_64.zip        the portable folder
 #   marks-VERSION-windows-x86_64-setup.exe  the installer (NSIS)
 # marks.exe is cross-built with MinGW-w64 against the static Qt of
-# scripts/windows-qt.sh, stripped; the installer's empty table is written by
+# scripts/windows-qt.sh, stripped; the teacher's guide is a Linux build's
+# (scripts/guide-for-windows.sh); the installer's empty table is written by
 # the program's own save code, run under Wine.
 # Usage: windows-release.sh OUTDIR [BUILD_DIR]
 set -euo pipefail
@@ -12,8 +13,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:?usage: windows-release.sh OUTDIR [BUILD_DIR]}")
 build=$(realpath -m "${2:-$root/build-windows-release}")
 source "$root/scripts/windows-env.sh"
+guide=$("$root/scripts/guide-for-windows.sh" "$build/linux-guide")
 windows_configure "$build" -DCMAKE_BUILD_TYPE=Release -DMARKS_WERROR=ON \
-    -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF
+    -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF -DMARKS_GUIDE_DIR="$guide"
 cmake --build "$build" --parallel "$(nproc)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

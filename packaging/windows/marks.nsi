@@ -21,6 +21,9 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "${APP_NAME}.lnk"
+; Named after the program too: «Руководство» alone would say nothing among
+; other programs' entries.
+!define GUIDE_SHORTCUT "Руководство (${APP_NAME}).lnk"
 
 ; The version resource wants four numbers; 1.0 becomes 1.0.0.0.
 !searchparse /noerrors "${VERSION}.0.0" "" V1 "." V2 "." V3 "."
@@ -107,6 +110,7 @@ Section "Программа" SectionProgram
     File "${STAGE}/LICENSE.txt"
     File "${STAGE}/THIRD-PARTY.txt"
     File "${STAGE}/ПРОЧТИТЕ.txt"
+    File /r "${STAGE}/guide"
     ; ...but the table, the user's own, is written on a first install only.
     SetOverwrite off
     File "/oname=Data.fmy" "${EMPTY_TABLE}"
@@ -116,6 +120,8 @@ Section "Программа" SectionProgram
     ; The working folder of the shortcut is $OUTDIR, the program's own.
     CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\marks.exe" "" "$INSTDIR\marks.exe" 0 \
         SW_SHOWNORMAL "" "Оценки студентов по районам: средние баллы, рейтинг и карта"
+    CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT}" "$INSTDIR\guide\index.html" "" "" 0 \
+        SW_SHOWNORMAL "" "Руководство пользователя программы «${APP_NAME}»"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -139,12 +145,14 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$SMPROGRAMS\${SHORTCUT}"
+    Delete "$SMPROGRAMS\${GUIDE_SHORTCUT}"
     Delete "$DESKTOP\${SHORTCUT}"
     Delete "$INSTDIR\marks.exe"
     Delete "$INSTDIR\Data.fmy.sample"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\THIRD-PARTY.txt"
     Delete "$INSTDIR\ПРОЧТИТЕ.txt"
+    RMDir /r "$INSTDIR\guide"
     Delete "$INSTDIR\${UNINSTALLER}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     ; The table is the user's: it stays, and so does its folder. Without a

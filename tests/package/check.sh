@@ -89,6 +89,7 @@ DESTDIR="$work/system" cmake --install "$dir" --prefix /usr >/dev/null
     echo "f usr/share/marks/Data.fmy.empty 644"
     echo "f usr/share/marks/Data.fmy.sample 644"
     echo "f usr/share/metainfo/$id.metainfo.xml 644"
+    bash "$here/guide-check.sh" entries system "$dir"
 } | LC_ALL=C sort >"$work/system.expected"
 check_layout system "$work/system" "$work/system.expected" usr/share/icons/hicolor usr/share/marks
 # The program finds its table beside its real path, through the link in bin.
@@ -154,6 +155,7 @@ DESTDIR="" cmake --install "$dir" --prefix "$folder" >/dev/null
     echo "f icons/hicolor/scalable/apps/$id.svg 644"
     echo "f marks 755"
     echo "f remove-from-menu.sh 755"
+    bash "$here/guide-check.sh" entries folder "$dir"
 } | LC_ALL=C sort >"$work/folder.expected"
 check_layout folder "$folder" "$work/folder.expected" icons/hicolor .
 
@@ -185,7 +187,7 @@ else
     cat "$work/entry.log" 2>/dev/null || true
 fi
 # Undo the escapes as a desktop reads them: the value's, then the quoting's.
-exec_value=$(sed -n 's/^Exec=//p' "$entry")
+exec_value=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$entry")
 unescaped=$(python3 -c 'import sys
 value = sys.argv[1].replace("\\\\", "\\")
 assert value.startswith("\"") and value.endswith("\"")
@@ -270,6 +272,10 @@ outside=$(ldd "$bundled/marks" "$bundled"/plugins/*/*.so | grep -E 'libQt6|libic
 (QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=none timeout 20 "$bundled/marks" || true) >"$work/plugins.log" 2>&1
 grep -q "$bundled/plugins" "$work/plugins.log" || fail "Qt does not look for plugins in the bundled folder"
 bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail "the bundled folder's program"
+
+# --- the teacher's guide and the Russian manual page in every form -------
+bash "$here/guide-check.sh" trees "$dir" "$work/system" "$work/deb" "$folder" \
+    "$work/tar/marks-$version-linux-$(uname -m)" "$bundled" || fail "the guide"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

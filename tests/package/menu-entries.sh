@@ -49,7 +49,8 @@ ours=()
 names=()
 for entry_id in "${!entries[@]}"; do
     file=${entries[$entry_id]}
-    name=$(sed -n 's/^Name\[ru\]=//p' "$file")
+    # The entry's own name, not its actions' («Руководство»).
+    name=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Name\[ru\]=//p' "$file")
     if [[ $name == "Успеваемость по районам"* ]]; then
         ours+=("$file")
         names+=("$name")

@@ -127,7 +127,8 @@ start_menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 shortcut="$start_menu/Успеваемость по районам.lnk"
 common_start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 default_dir=$profile/AppData/Local/Programs/marks
-installed=(Data.fmy Data.fmy.sample LICENSE.txt THIRD-PARTY.txt marks.exe uninstall.exe ПРОЧТИТЕ.txt)
+installed=(Data.fmy Data.fmy.sample LICENSE.txt THIRD-PARTY.txt marks.exe uninstall.exe ПРОЧТИТЕ.txt guide)
+guide_shortcut="$start_menu/Руководство (Успеваемость по районам).lnk"
 
 # Wine's server keeps the registry in memory and writes user.reg about 30 s
 # after a change, or as it stops: with no Windows process left, it is
@@ -148,7 +149,8 @@ install() {
     [ $status -eq 0 ] || fail "the setup $* exited with $status (log: $work/$log)"
 }
 
-listing() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort); }
+# The guide's folder counts as one entry; guide-check.sh reads its files.
+listing() { (cd "$1" && find . -mindepth 1 -path ./guide/\* -prune -o -printf '%P\n' | LC_ALL=C sort); }
 expected_listing() { printf '%s\n' "$@" | LC_ALL=C sort; }
 
 # check_install DIR: a complete install in DIR, as a first install leaves it.
@@ -157,6 +159,8 @@ check_install() {
     [ "$(listing "$dir")" = "$(expected_listing "${installed[@]}")" ] ||
         fail "$dir holds $(listing "$dir" | tr '\n' ' '), not ${installed[*]}"
     "${check[@]}" shortcut "$WINEPREFIX" "$shortcut" "$dir" "$codepage" || fail "the Start-menu shortcut"
+    [ -f "$dir/guide/index.html" ] && [ -f "$guide_shortcut" ] ||
+        fail "no guide in $dir or no Start-menu shortcut «Руководство» to it"
     [ ! -e "$common_start_menu/Успеваемость по районам.lnk" ] ||
         fail "the shortcut is in every user's Start menu, not in this user's alone"
     local desktop
@@ -226,6 +230,7 @@ only_table() {
 }
 await 60 "the uninstaller to leave only Data.fmy in $custom_dir" only_table
 await 30 "the uninstaller to remove the Start-menu shortcut" test ! -e "$shortcut"
+await 30 "the uninstaller to remove the guide's shortcut" test ! -e "$guide_shortcut"
 entry_gone() { "${check[@]}" registry "$WINEPREFIX" absent 2>/dev/null; }
 await 60 "the uninstall entry to leave user.reg" entry_gone
 cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the uninstall changed Data.fmy"

@@ -3,6 +3,7 @@
 # What the Windows zip and its marks.exe hold, read from the files alone:
 #   - one top folder with marks.exe, Data.fmy.sample, LICENSE.txt,
 #     THIRD-PARTY.txt and ПРОЧТИТЕ.txt, names in UTF-8, never a Data.fmy;
+#     and the teacher's guide, in the installer too (guide-check.sh);
 #   - marks.exe a 64-bit GUI program that needs only Windows' own DLLs, with
 #     its icon (16 to 256 px), its version (the description in Russian) and
 #     its manifest (Windows 10/11, per-monitor DPI v2, common controls 6,
@@ -25,7 +26,9 @@ path, work = sys.argv[1], sys.argv[2]
 with zipfile.ZipFile(path) as archive:
     names = archive.namelist()
     top = names[0].split("/")[0]
-    files = sorted(n.split("/", 1)[1] for n in names if not n.endswith("/"))
+    # The guide's folder is guide-check.sh's.
+    files = sorted(n.split("/", 1)[1] for n in names
+                   if not n.endswith("/") and not n.split("/", 1)[1].startswith("guide/"))
     want = sorted(["marks.exe", "Data.fmy.sample", "LICENSE.txt", "THIRD-PARTY.txt", "ПРОЧТИТЕ.txt"])
     if any(n.split("/")[0] != top for n in names):
         sys.exit("FAIL: more than one top folder in the zip: %s" % names)
@@ -103,4 +106,5 @@ readme=$folder/ПРОЧТИТЕ.txt
 [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "ПРОЧТИТЕ.txt has no UTF-8 byte order mark"
 [ "$(tr -cd '\n' <"$readme" | wc -c)" = "$(grep -c $'\r$' "$readme")" ] || fail "ПРОЧТИТЕ.txt has lines without CR LF"
 iconv -f UTF-8 -t UTF-16 "$readme" >/dev/null || fail "ПРОЧТИТЕ.txt is not UTF-8"
+bash "$(dirname "${BASH_SOURCE[0]}")/guide-check.sh" "$out" || fail "the guide in the zip and the installer"
 echo "release-check: PASS"

@@ -1,0 +1,105 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The guide's check fails on a guide that lost what it must hold: each case
+damages a copy of the built guide in one way and expects check_guide.py to
+name that damage; the undamaged copy passes.
+
+Usage: check_guide_catches.py GUIDE_DIR SHOTS_DIR SOURCE_ROOT"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SECTION = re.compile(r'(<h2 id="troubleshooting">.*?)(<h2 |\Z)', re.S)
+
+
+def in_section(old, new):
+    """Replaces `old` by `new` in the troubleshooting section only."""
+    def change(page):
+        match = SECTION.search(page)
+        return page[:match.start(1)] + match.group(1).replace(old, new) + page[match.end(1):]
+    return change
+
+
+def everywhere(old, new):
+    return lambda page: page.replace(old, new)
+
+
+def swap_picture(folder):
+    first, second = sorted(os.listdir(os.path.join(folder, "images")))[:2]
+    shutil.copyfile(os.path.join(folder, "images", second), os.path.join(folder, "images", first))
+
+
+def drop_picture(folder):
+    os.remove(os.path.join(folder, "images", sorted(os.listdir(os.path.join(folder, "images")))[0]))
+
+
+# What is damaged, how, and what the check must then say.
+CASES = [
+    ("a file error's number", in_section("I/O error 112.", "I/O error 113."), None,
+     "lacks 'I/O error 112.'"),
+    ("an error table's message", in_section("Invalid filename.", "Invalid file name."), None,
+     "lacks 'Invalid filename.'"),
+    ("a message kept elsewhere in the guide but not among the messages",
+     in_section("Сначала вы должны рассчитать", "Сначала рассчитайте"), None,
+     "lacks 'Сначала вы должны рассчитать средний балл каждого студента.'"),
+    ("a message with a name filled in, its words changed",
+     in_section("Не удалось сохранить документ в файл", "Не удалось записать документ в файл"),
+     None, "lacks 'Не удалось сохранить документ в файл «%1».'"),
+    ("the conversion error", in_section("is not a valid floating point value", "is not a number"),
+     None, "lacks \"'%s' is not a valid floating point value.\""),
+    ("a button's caption, its spelling corrected",
+     everywhere("Расчитать средний бал по каждому району", "Рассчитать средний балл по каждому району"),
+     None, "never shows the program's text 'Расчитать средний бал по каждому району'"),
+    ("the table of contents", everywhere('<div class="toc">', '<div class="contents">'), None,
+     "no table of contents"),
+    ("a picture replaced by another", None, swap_picture, "is not the picture the screenshot run took"),
+    ("a picture missing", None, drop_picture, "which is not beside it"),
+]
+
+
+def check(folder, shots, root):
+    return subprocess.run([sys.executable, os.path.join(HERE, "check_guide.py"), folder, shots, root],
+                          capture_output=True, text=True)
+
+
+def main():
+    guide, shots, root = sys.argv[1:4]
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        intact = os.path.join(work, "intact")
+        shutil.copytree(guide, intact)
+        result = check(intact, shots, root)
+        if result.returncode != 0:
+            print(result.stdout)
+            sys.exit("FAIL: the undamaged guide does not pass")
+        for number, (name, page_change, folder_change, expected) in enumerate(CASES):
+            folder = os.path.join(work, "case%d" % number)
+            shutil.copytree(guide, folder)
+            index = os.path.join(folder, "index.html")
+            if page_change:
+                with open(index, encoding="utf-8") as f:
+                    page = f.read()
+                damaged = page_change(page)
+                if damaged == page:
+                    print("FAIL: %s: the guide has nothing this case could damage" % name)
+                    failures += 1
+                    continue
+                with open(index, "w", encoding="utf-8") as f:
+                    f.write(damaged)
+            if folder_change:
+                folder_change(folder)
+            result = check(folder, shots, root)
+            if result.returncode == 0 or expected not in result.stdout:
+                print("FAIL: %s: the check said\n%s" % (name, result.stdout))
+                failures += 1
+            else:
+                print("PASS: %s is caught" % name)
+    if failures:
+        sys.exit("%d case(s) not caught" % failures)
+
+
+if __name__ == "__main__":
+    main()

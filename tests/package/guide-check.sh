@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The teacher's guide and the Russian manual page in what scripts/package.sh
+# makes; check.sh calls it.
+#
+#   guide-check.sh entries system|folder BUILDDIR
+#       the lines the guide adds to check.sh's manifest of a layout: the
+#       guide's files as the build made them, and the Russian manual page
+#   guide-check.sh trees BUILDDIR SYSTEM DEB FOLDER TARBALL BUNDLED
+#       each installed tree carries the build's guide byte for byte, its
+#       pictures those the screenshot run took; the package's menu entry
+#       opens it; `man -L ru marks` shows the Russian page from the package
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+guide_files() {
+    (cd "$1/docs/guide/html" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+}
+
+entries() {
+    local layout=$1 dir=$2 prefix
+    case $layout in
+        system)
+            prefix=usr/share/doc/marks/guide
+            echo "f usr/share/man/ru/man1/marks.1.gz 644"
+            ;;
+        folder) prefix=guide ;;
+    esac
+    guide_files "$dir" | sed "s|^\(.*\)$|f $prefix/\1 644|"
+}
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# check_tree NAME GUIDE: the same files as the build's guide, each the same.
+check_tree() {
+    local name=$1 guide=$2 built=$3
+    if [ ! -f "$guide/index.html" ]; then
+        fail "$name has no guide at $guide"
+        return
+    fi
+    if diff -r "$built" "$guide" >/dev/null; then
+        echo "PASS: $name carries the guide ($(find "$guide" -type f | wc -l) files)"
+    else
+        fail "$name's guide differs from the build's:"
+        diff -rq "$built" "$guide" || true
+    fi
+}
+
+trees() {
+    local dir=$1 system=$2 deb=$3 folder=$4 tarball=$5 bundled=$6
+    local built=$dir/docs/guide/html
+    # The build's guide itself: its pictures the screenshot run's, its
+    # messages the program's.
+    /usr/bin/python3 "$root/tests/guide/check_guide.py" "$built" "$dir/docs/guide/shots" "$root" \
+        >"$dir/guide-check.log" || { cat "$dir/guide-check.log"; fail "the build's guide"; }
+    check_tree "the system layout" "$system/usr/share/doc/marks/guide" "$built"
+    check_tree "the package" "$deb/usr/share/doc/marks/guide" "$built"
+    check_tree "the folder layout" "$folder/guide" "$built"
+    check_tree "the tarball" "$tarball/guide" "$built"
+    check_tree "the bundled folder" "$bundled/guide" "$built"
+
+    # The menu entry's action opens the package's guide.
+    local entry=$deb/usr/share/applications/org.schoolmarks.marks.desktop
+    local target
+    target=$(sed -n '/^\[Desktop Action guide\]/,/^\[/s/^Exec=xdg-open //p' "$entry")
+    grep -qx 'Name\[ru\]=Руководство' <(sed -n '/^\[Desktop Action guide\]/,/^\[/p' "$entry") ||
+        fail "the menu entry has no action «Руководство»"
+    grep -qx 'Actions=guide;' "$entry" || fail "the menu entry does not list its action guide"
+    [ -n "$target" ] && [ -f "$deb$target" ] ||
+        fail "the action «Руководство» opens '$target', which the package does not hold"
+
+    # man finds the Russian page under a Russian locale, and the English one otherwise.
+    local page
+    page=$(MANPATH="$deb/usr/share/man" MANWIDTH=80 man -L ru marks 2>/dev/null | col -b || true)
+    if grep -q 'ОПИСАНИЕ' <<<"$page" && grep -q 'Руководство пользователя' <<<"$page"; then
+        echo "PASS: man -L ru marks shows the Russian page"
+    else
+        fail "man -L ru marks does not show the Russian page"
+    fi
+    page=$(MANPATH="$deb/usr/share/man" MANWIDTH=80 man -L C marks 2>/dev/null | col -b || true)
+    grep -q 'DESCRIPTION' <<<"$page" || fail "man -L C marks does not show the English page"
+    man --warnings -l -Tutf8 -Z "$deb/usr/share/man/ru/man1/marks.1.gz" 2>"$dir/man-ru.log" >/dev/null
+    [ ! -s "$dir/man-ru.log" ] || { fail "the Russian manual page has warnings:"; cat "$dir/man-ru.log"; }
+
+    [ "$failures" -eq 0 ]
+}
+
+case ${1:-} in
+    entries) entries "$2" "$3" ;;
+    trees) trees "${@:2}" ;;
+    *)
+        sed -n '3,12s/^# \{0,1\}//p' "$0" >&2
+        exit 2
+        ;;
+esac
