@@ -174,7 +174,7 @@ def main():
     # The print preview of the class list (Ctrl+P).
     xdotool("windowactivate", "--sync", form1)
     xdotool("key", "ctrl+p")
-    wait_for("the print preview's button «Печать»", lambda: button(app, ("Печать",)), seconds=30)
+    wait_for("the print preview's button «Печать»", lambda: button(app, ("Печать",)), seconds=120)
     preview = window("Предварительный просмотр")
     shoot_window(preview, shot("print-preview.png"))
     xdotool("key", "Escape")

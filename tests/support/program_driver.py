@@ -6,6 +6,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def fail(message):
@@ -32,12 +33,19 @@ def find(node, predicate, depth=0):
 
 def wait_for(what, probe, seconds=30):
     deadline = time.time() + seconds
+    error = None
     while time.time() < deadline:
-        result = probe()
+        # A program busy painting (a print preview on a loaded machine)
+        # may miss the bus's reply time: that is a "not yet", not an answer.
+        try:
+            result = probe()
+        except GLib.GError as busy:
+            error = busy
+            result = None
         if result is not None:
             return result
         time.sleep(0.25)
-    fail("timed out waiting for " + what)
+    fail("timed out waiting for " + what + ("" if error is None else " (last: %s)" % error))
 
 
 def showing(node):
