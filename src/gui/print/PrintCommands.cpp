@@ -149,7 +149,8 @@ void PrintCommands::takePrintButton(QPrintPreviewDialog& preview) {
 }
 
 void PrintCommands::printFromPreview(QPrintPreviewDialog& preview) {
-    if (!hasPrinter()) {
+    // Qt makes the preview's printer a PDF one when there is no printer.
+    if (!hasPrinter() || preview.printer()->outputFormat() != QPrinter::NativeFormat) {
         if (MessageBoxes::offer(QStringLiteral("Принтер не найден. Сохранить документ как PDF?"),
                                 pdf_->text()) &&
             askForPdf(preview)) {
@@ -157,12 +158,7 @@ void PrintCommands::printFromPreview(QPrintPreviewDialog& preview) {
         }
         return;
     }
-    QPrinter& printer = *preview.printer();
-    // A printer set up since the preview came is the one to print on.
-    if (printer.outputFormat() != QPrinter::NativeFormat) {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-    }
-    QPrintDialog dialog(&printer, &preview);
+    QPrintDialog dialog(preview.printer(), &preview);
     if (dialog.exec() == QDialog::Accepted) {
         preview.findChild<QPrintPreviewWidget*>()->print();
         preview.accept();
