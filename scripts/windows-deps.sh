@@ -5,7 +5,8 @@
 # packages with Debian's MinGW-w64, static, into the given prefix. Debian
 # ships them for Linux only; zlib, which libxlsxwriter needs, it ships for
 # MinGW-w64 too (libz-mingw-w64-dev). Done once: a prefix that already has
-# them is left as it is (scripts/windows-env.sh keys it by this script).
+# them is left as it is (scripts/windows-env.sh keys it by this script and
+# the patches).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 prefix=${1:?usage: windows-deps.sh PREFIX}
@@ -51,8 +52,14 @@ fi
 autotools gmp
 autotools mpfr4 --with-gmp="$prefix"
 # libxlsxwriter with the minizip, MD5 and temporary-file code its sources
-# carry (Debian's own build links the system's minizip and OpenSSL instead).
-[ -d "$sources/libxlsxwriter" ] || unpack libxlsxwriter
+# carry (Debian's own build links the system's minizip and OpenSSL instead),
+# and with the Windows paths that MinGW-w64 otherwise reads in the ANSI code
+# page (scripts/patches/, which say why).
+rm -rf "$sources/libxlsxwriter" "$sources/libxlsxwriter-build"
+unpack libxlsxwriter
+for change in "$root"/scripts/patches/libxlsxwriter-*.patch; do
+    patch -d "$sources/libxlsxwriter" -p1 --quiet <"$change"
+done
 cmake -S "$sources/libxlsxwriter" -B "$sources/libxlsxwriter-build" -G Ninja \
     --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=OFF \

@@ -63,6 +63,10 @@ bool MessageBoxes::ask(const QString& text) {
     return show({Kind::Question, QApplication::applicationName(), text});
 }
 
+bool MessageBoxes::offer(const QString& text, const QString& action) {
+    return show({Kind::Offer, QApplication::applicationName(), text, action});
+}
+
 bool MessageBoxes::show(const Box& box) {
     if (hook()) {
         return hook()(box);
@@ -100,6 +104,15 @@ bool MessageBoxes::show(const Box& box) {
             yes = dialog.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
             QPushButton* no = dialog.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
             dialog.setDefaultButton(no);
+            dialog.setEscapeButton(no);
+            wrapAtHalfScreen(dialog);
+            break;
+        }
+        case Kind::Offer: {
+            dialog.setIcon(QMessageBox::Warning);
+            yes = dialog.addButton(box.action, QMessageBox::AcceptRole);
+            QPushButton* no = dialog.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+            dialog.setDefaultButton(yes);
             dialog.setEscapeButton(no);
             wrapAtHalfScreen(dialog);
             break;

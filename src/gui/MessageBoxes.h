@@ -11,12 +11,14 @@ namespace marks::gui {
 // real box.
 class MessageBoxes {
   public:
-    enum class Kind { Error, Message, Confirm, Warning, Question };
+    enum class Kind { Error, Message, Confirm, Warning, Question, Offer };
 
     struct Box {
         Kind kind;
         QString caption;
         QString text;
+        // The button that says yes, where a box names it after what it does.
+        QString action = {};
     };
 
     // Returns true for "Yes"; its result is ignored for the one-button boxes.
@@ -33,6 +35,10 @@ class MessageBoxes {
     // Caption: the application title; warning icon; «Да» and «Нет» (default,
     // Escape, close box): for a question where the safe answer is no.
     static bool ask(const QString& text);
+    // Caption: the application title; warning icon; a button named after
+    // `action` (default) and «Отмена» (Escape, close box): for another way
+    // to what cannot be done as asked.
+    static bool offer(const QString& text, const QString& action);
 
     static void setHook(Hook hook);
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer's whole life under 64-bit Wine, in a fresh prefix of
-# its own: a silent install into a folder with Cyrillic letters and spaces,
-# its files, Start-menu shortcut and uninstall entry; the program driven
-# there (with DRIVER); two upgrades over it that keep the table; the silent
-# uninstall that keeps it too; and a silent install into the default folder.
+# its own whose account is named in Cyrillic, as at Russian schools, so that
+# %TEMP%, %LOCALAPPDATA%, Documents and the default install folder are all
+# Cyrillic paths: a silent install into a folder with Cyrillic letters and
+# spaces, its files, Start-menu shortcut and uninstall entry; the program
+# driven there (with DRIVER); two upgrades over it that keep the table; the
+# silent uninstall that keeps it too; and a silent install into the default
+# folder.
 #
 # Usage: tests/windows/installer.sh [--empty-table FILE] [--work DIR] SETUP_EXE [DRIVER]
 #   --empty-table FILE  the empty table the setup was made with: a first
@@ -31,7 +34,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    sed -n '9,17s/^# \{0,1\}//p' "$0" >&2
+    sed -n '12,20s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 setup=$(realpath "$1")
@@ -100,6 +103,9 @@ else
     export LC_ALL=C.UTF-8
     codepage=cp1252
 fi
+# Wine names the account and its profile after $USER.
+account=Учитель
+export USER=$account LOGNAME=$account
 # The menu builder would write the shortcuts into this machine's own menu.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -112,9 +118,8 @@ $wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not make the prefi
 cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 drive_c=$WINEPREFIX/drive_c
-user=$(find "$drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -1)
-[ -n "$user" ] || fail "the new prefix has no user profile"
-profile=$drive_c/users/$user
+profile=$drive_c/users/$account
+[ -d "$profile" ] || fail "the new prefix has no profile $account: $(ls "$drive_c/users" | tr '\n' ' ')"
 # Wine links the profile's Desktop and Documents to this machine's home: a
 # desktop shortcut must land in the prefix, where it can be seen.
 for link in "$profile"/*; do
@@ -172,6 +177,9 @@ check_install() {
     flush_registry
     "${check[@]}" registry "$WINEPREFIX" present "$dir" "$setup" || fail "the uninstall entry"
 }
+
+flush_registry
+"${check[@]}" account "$WINEPREFIX" "$account" || fail "the account's folders are not in its profile"
 
 # 1. A silent install into a folder whose name has Cyrillic letters and spaces.
 custom_windows='C:\Users\Public\Мои программы\Успеваемость 1'

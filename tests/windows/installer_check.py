@@ -8,6 +8,7 @@ drive_c as Windows follows them: letter case does not matter.
   installer_check.py registry PREFIX present INSTALL_DIR SETUP_EXE
   installer_check.py registry PREFIX absent
   installer_check.py quiet-uninstall PREFIX     (its words, NUL-separated)
+  installer_check.py account PREFIX NAME
 
 Each check exits 1 with the reason at its first fault."""
 
@@ -297,6 +298,32 @@ def check_registry_present(prefix, install_dir, setup):
         raise Fault(f"EstimatedSize is {size!r} KB; the folder holds {folder / 1024:.0f} KB")
 
 
+# Where an account's own folders are named: %TEMP% and %TMP%, %LOCALAPPDATA%,
+# and the Documents and local application data folders.
+ACCOUNT_FOLDERS = [
+    ("Environment", "TEMP"),
+    ("Environment", "TMP"),
+    ("Volatile Environment", "LOCALAPPDATA"),
+    ("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Personal"),
+    ("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Local AppData"),
+]
+
+
+def check_account(prefix, name):
+    """Each of the account's folders is inside its profile, C:\\users\\NAME,
+    and is there in the prefix."""
+    profile = os.path.join(prefix, "drive_c", "users", name)
+    for key, value in ACCOUNT_FOLDERS:
+        folder = (read_key(prefix, key) or {}).get(value)
+        if not isinstance(folder, str):
+            raise Fault(f"no {value} in HKCU\\{key}")
+        if not folder.casefold().startswith(f"c:\\users\\{name}\\".casefold()):
+            raise Fault(f"{value} is {folder!r}, outside the profile of {name!r}")
+        found = unix_path(prefix, folder)
+        if found is None or not os.path.realpath(found).startswith(os.path.realpath(profile) + os.sep):
+            raise Fault(f"{value} {folder!r} is not a folder in {profile}")
+
+
 def main(argv):
     try:
         if argv[:1] == ["shortcut"] and len(argv) == 5:
@@ -311,6 +338,8 @@ def main(argv):
             if not values.get("QuietUninstallString"):
                 raise Fault("no QuietUninstallString in the uninstall entry")
             sys.stdout.write("\0".join(quoted_command(values["QuietUninstallString"])) + "\0")
+        elif argv[:1] == ["account"] and len(argv) == 3:
+            check_account(argv[1], argv[2])
         else:
             sys.exit(__doc__)
     except Fault as fault:

@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -126,24 +128,65 @@ void PrintCommands::print() {
         // The preview's own pages always take paint; a printer may not.
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [&made](QPrinter* target) { paintOn(*target, *made); });
+        takePrintButton(preview);
         preview.exec();
     });
 }
 
-void PrintCommands::savePdf() {
-    updateActions();
-    if (!pdf_->isEnabled()) {
+// Without a printer the preview's own button exports a PDF instead, to a
+// name the user may leave empty (on Windows it then lands in the program's
+// folder) or, on Linux, through a print dialog that proposes the working
+// folder: the button is the program's, and says there is no printer.
+void PrintCommands::takePrintButton(QPrintPreviewDialog& preview) {
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>()) {
+        if (action->text() == print) {
+            disconnect(action, &QAction::triggered, &preview, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this, &preview] { ErrorHandling::run([&] { printFromPreview(preview); }); });
+        }
+    }
+}
+
+void PrintCommands::printFromPreview(QPrintPreviewDialog& preview) {
+    // Qt makes the preview's printer a PDF one when there is no printer.
+    if (!hasPrinter() || preview.printer()->outputFormat() != QPrinter::NativeFormat) {
+        if (MessageBoxes::offer(QStringLiteral("Принтер не найден. Сохранить документ как PDF?"),
+                                pdf_->text()) &&
+            askForPdf(preview)) {
+            preview.accept();
+        }
         return;
     }
+    QPrintDialog dialog(preview.printer(), &preview);
+    if (dialog.exec() == QDialog::Accepted) {
+        preview.findChild<QPrintPreviewWidget*>()->print();
+        preview.accept();
+    }
+}
+
+bool PrintCommands::hasPrinter() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void PrintCommands::savePdf() {
+    askForPdf(window_);
+}
+
+bool PrintCommands::askForPdf(QWidget& parent) {
+    updateActions();
+    if (!pdf_->isEnabled()) {
+        return false;
+    }
     const QString path = SaveFileDialog::ask(
-        window_, QStringLiteral("Сохранить как PDF"),
+        parent, QStringLiteral("Сохранить как PDF"),
         QDir(SaveFileDialog::documentFolder()).filePath(title_ + QStringLiteral(".pdf")),
         {{kPdfFilter, QStringLiteral("pdf")}});
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     SaveFileDialog::documentFolder() = QFileInfo(path).absolutePath();
-    saveTo(path);
+    return saveTo(path);
 }
 
 bool PrintCommands::saveTo(const QString& path) const {

@@ -12,6 +12,7 @@
 class QAbstractItemView;
 class QAction;
 class QMenu;
+class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -21,7 +22,9 @@ namespace marks::gui {
 // button leads to the system's print dialog; «Сохранить как PDF…» asks for
 // a file, named after the document. Both are enabled only while there is
 // something to print. The document is made afresh from the window each
-// time, and its title heads its pages.
+// time, and its title heads its pages. Where the system has no printer, the
+// print button says so and offers the PDF command instead: a file is only
+// ever written where the user chose.
 class PrintCommands : public QObject {
     Q_OBJECT
 
@@ -52,6 +55,8 @@ class PrintCommands : public QObject {
     // Writes the document as a PDF on the system's paper, A4 without a
     // printer; shows the error box and gives false when it fails.
     bool saveTo(const QString& path) const;
+    // Whether the system has a printer to print on.
+    static bool hasPrinter();
 
   public slots:
     void print();
@@ -60,6 +65,9 @@ class PrintCommands : public QObject {
 
   private:
     std::unique_ptr<PrintDocument> makeDocument() const;
+    bool askForPdf(QWidget& parent);
+    void takePrintButton(QPrintPreviewDialog& preview);
+    void printFromPreview(QPrintPreviewDialog& preview);
     static bool paintOn(QPrinter& printer, const PrintDocument& document);
 
     QWidget& window_;

@@ -35,7 +35,8 @@ struct WorkbookFree {
 };
 using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
-// libxlsxwriter opens its file with fopen(), which takes UTF-8 on Windows.
+// libxlsxwriter takes UTF-8 paths on Windows, where it opens its files with
+// the wide calls (as built by scripts/windows-deps.sh), whatever the code page.
 QByteArray fileName(const QString& path) {
 #ifdef Q_OS_WIN
     return path.toUtf8();
@@ -57,13 +58,14 @@ bool WorkbookFile::save(const QString& path, QString* reason) const {
     QString why;
     // libxlsxwriter writes a whole file of its own: it goes to a private
     // folder first, and only a complete workbook replaces the target.
+    // Its scratch files go there too, not to the system's folder for them.
     const QTemporaryDir scratch;
     bool saved = scratch.isValid();
     if (saved) {
         const QString written = scratch.filePath(QStringLiteral("workbook.xlsx"));
         QFile workbook(written);
         QSaveFile target(path);
-        saved = write(written, why) && workbook.open(QIODevice::ReadOnly) &&
+        saved = write(written, scratch.path(), why) && workbook.open(QIODevice::ReadOnly) &&
                 target.open(QIODevice::WriteOnly) &&
                 target.write(workbook.readAll()) == workbook.size() && target.commit();
     }
@@ -73,11 +75,14 @@ bool WorkbookFile::save(const QString& path, QString* reason) const {
     return saved;
 }
 
-bool WorkbookFile::write(const QString& path, QString& reason) const {
+bool WorkbookFile::write(const QString& path, const QString& scratch, QString& reason) const {
     // libxlsxwriter prints numbers with the C library: never with a
     // locale's decimal comma.
     const ClassicLocaleScope classic;
-    WorkbookHandle book(workbook_new(fileName(path).constData()));
+    QByteArray scratchName = fileName(scratch);
+    lxw_workbook_options options{};
+    options.tmpdir = scratchName.data();
+    WorkbookHandle book(workbook_new_opt(fileName(path).constData(), &options));
     if (!book) {
         return false;
     }

@@ -27,7 +27,7 @@ class WorkbookFile {
     bool save(const QString& path, QString* reason = nullptr) const;
 
   private:
-    bool write(const QString& path, QString& reason) const;
+    bool write(const QString& path, const QString& scratch, QString& reason) const;
 
     QString title_;
     QDateTime created_;

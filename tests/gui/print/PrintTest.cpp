@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -29,6 +30,7 @@
 #include "Cp1251Codec.h"
 #include "GuiTestMain.h"
 #include "GuiTestSupport.h"
+#include "PreviewPrintButton.h"
 #include "ScopedDecimalSeparator.h"
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
@@ -891,6 +893,58 @@ class PrintTest : public QObject {
                 QCOMPARE(letters(printed), letters(pdfWords(direct)));
             }
         }
+    }
+
+    // With a printer, the preview's print button leads to the system's
+    // print dialog, and what it accepts is printed there and closes the
+    // preview: the private CUPS queue receives the class list's pages.
+    void previewPrintsThroughTheDialog() {
+        const QString queue = qEnvironmentVariable("MARKS_TEST_PRINTER");
+        if (queue.isEmpty()) {
+            QSKIP("needs the private CUPS queue: the print_preview_through_cups test runs it");
+        }
+        const QDir out(qEnvironmentVariable("MARKS_TEST_PRINT_OUT"));
+        QVERIFY(out.exists());
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        QVERIFY(marks::gui::test::showAndActivate(form));
+        fillClassList(form.studentTable());
+        QTRY_VERIFY(printingOf(form).printAction()->isEnabled());
+        // Shown, the window found no database beside the program.
+        boxes.boxes.clear();
+        QString chosenPrinter;
+        bool previewOpenAfter = true;
+        int pages = 0;
+        QTimer::singleShot(0, &form, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(preview != nullptr);
+            pages = classList(form, {}).pageCount(*preview->printer());
+            QAction* button = marks::gui::test::previewPrintButton(*preview);
+            QVERIFY(button != nullptr);
+            QTimer::singleShot(0, preview, [&] {
+                auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    return;
+                }
+                chosenPrinter = dialog->printer()->printerName();
+                dialog->accept();
+            });
+            button->trigger();
+            previewOpenAfter = QApplication::activeModalWidget() == preview;
+            if (previewOpenAfter) {
+                preview->reject();
+            }
+        });
+        printingOf(form).print();
+        QCOMPARE(chosenPrinter, queue);
+        QVERIFY(!previewOpenAfter);
+        QVERIFY(boxes.boxes.isEmpty());
+        const QString arrived = arrival(out, QString());
+        QVERIFY(!arrived.isEmpty());
+        QCOMPARE(pdfInfo(arrived, QStringLiteral("Pages")).toInt(), pages);
+        QVERIFY(pdfWords(arrived).contains(QStringLiteral("Яковлева")));
     }
 };
 

@@ -18,8 +18,11 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "BoxRecorder.h"
 #include "Cp1251Codec.h"
@@ -88,6 +91,48 @@ QJsonValue plain(const QString& written) {
     }
     return number(written, QString(written).replace(u',', u'.'), format, written);
 }
+
+// Points the system's folder for scratch files elsewhere, as a user's
+// account does, for as long as it lives.
+class ScopedTempFolder {
+  public:
+    explicit ScopedTempFolder(const QString& folder) {
+        for (const char* name : kNames) {
+            saved_.push_back(qEnvironmentVariableIsSet(name)
+                                 ? std::optional<QString>(qEnvironmentVariable(name))
+                                 : std::nullopt);
+            set(name, QDir::toNativeSeparators(folder));
+        }
+    }
+    ~ScopedTempFolder() {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            set(kNames[i], saved_[i].value_or(QString()));
+        }
+    }
+    ScopedTempFolder(const ScopedTempFolder&) = delete;
+    ScopedTempFolder& operator=(const ScopedTempFolder&) = delete;
+
+  private:
+#ifdef Q_OS_WIN
+    // Windows takes the first of TMP and TEMP that is set.
+    static constexpr const char* kNames[] = {"TMP", "TEMP"};
+    // The wide call: the narrow one reads the value in the ANSI code page.
+    // An empty value unsets the variable.
+    static void set(const char* name, const QString& value) {
+        _wputenv((QString::fromLatin1(name) + u'=' + value).toStdWString().c_str());
+    }
+#else
+    static constexpr const char* kNames[] = {"TMPDIR"};
+    static void set(const char* name, const QString& value) {
+        if (value.isEmpty()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, QFile::encodeName(value));
+        }
+    }
+#endif
+    std::vector<std::optional<QString>> saved_;
+};
 
 struct Written {
     QString sheet;
@@ -287,6 +332,44 @@ class WorkbookTest : public QObject {
         save(form, QStringLiteral("last-row"), expected);
     }
 
+    // A teacher's account named in Cyrillic: the system's folder for scratch
+    // files and the folder chosen for the workbook both have Cyrillic names,
+    // which Windows' narrow calls cannot take. Nothing stays in the former.
+    void cyrillicFolders() {
+        BoxRecorder boxes;
+        const marks::ScopedDecimalSeparator comma(',');
+        const QString account = QDir(folder_).filePath(QStringLiteral("Учитель"));
+        const QString temp = QDir(account).filePath(QStringLiteral("Temp"));
+        const QString target = QStringLiteral("Документы Учителя");
+        // Fresh, so that no workbook of an earlier run is read back.
+        for (const QString& old : {account, QDir(folder_).filePath(target)}) {
+            QVERIFY(QDir(old).removeRecursively());
+        }
+        QVERIFY(QDir().mkpath(temp));
+        QVERIFY(QDir(folder_).mkpath(target));
+        const ScopedTempFolder scoped(temp);
+        QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temp).canonicalPath());
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        marks::StudentTable& table = form.studentTable();
+        table.SetHeadings();
+        table.SetCell(0, 1, cells(QStringLiteral("Калтан")));
+        table.SetCell(1, 1, cells(QStringLiteral("Ёлкина Алёна Петровна")));
+        table.SetCell(2, 1, "5");
+        table.SetCell(8, 1, "4,5");
+        Written expected{QStringLiteral("Оценки"), headingsOf(table, 0, 8), {}};
+        QJsonArray line;
+        for (int column = 0; column < 9; ++column) {
+            line << plain(Cp1251Codec::decode(table.GetCell(column, 1)));
+        }
+        expected.rows << line;
+        save(form, QStringLiteral("Оценки"), expected, target);
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
     // A selected block is all the sheet holds, with its own headings.
     void selectionOnly() {
         const marks::ScopedDecimalSeparator comma(',');
@@ -452,10 +535,13 @@ class WorkbookTest : public QObject {
         return headings;
     }
 
-    // Saves the window's workbook through its command, with the
-    // expectations beside it, and reads it back with openpyxl.
-    void save(QWidget& window, const QString& name, const Written& expected) {
-        const QString workbook = name + QStringLiteral(".xlsx");
+    // Saves the window's workbook through its command (into a folder of its
+    // own when `subfolder` names one), with the expectations in the
+    // workbooks' folder, and reads it back with openpyxl.
+    void save(QWidget& window, const QString& name, const Written& expected,
+              const QString& subfolder = {}) {
+        const QString workbook =
+            (subfolder.isEmpty() ? QString() : subfolder + u'/') + name + QStringLiteral(".xlsx");
         QVERIFY(workbookOf(window).saveTo(QDir(folder_).filePath(workbook)));
         QJsonArray rows;
         for (const QJsonArray& row : expected.rows) {
