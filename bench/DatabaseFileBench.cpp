@@ -147,8 +147,7 @@ void compare(benchmark::State& state, Timing timing, Operation operation, Baseli
 void BM_LoadBase_vs_ReadAndSplit(benchmark::State& state) {
     BenchDirectory directory;
     const auto path = directory / "Data.fmy";
-    marks::SaveBase(
-        fullTable(), [] { return true; }, path);
+    marks::SaveBase(fullTable(), path, {.confirm = [] { return true; }});
     marks::StudentTable table;
     compare(
         state, Timing::Cpu, [&] { marks::LoadBase(table, path); },
@@ -163,10 +162,7 @@ void BM_SaveBase_vs_Write(benchmark::State& state, bool sync) {
     const std::string bytes = fileBytes(table);
     compare(
         state, Timing::Wall,
-        [&] {
-            marks::SaveBase(
-                table, [] { return true; }, directory / "Data.fmy");
-        },
+        [&] { marks::SaveBase(table, directory / "Data.fmy", {.confirm = [] { return true; }}); },
         [&] { plainWrite(directory / "Plain.fmy", bytes, sync); });
 }
 
@@ -180,10 +176,7 @@ void BM_SaveWithoutFsync_vs_WriteWithoutFsync(benchmark::State& state) {
     const marks::DatabaseFile file(ops);
     compare(
         state, Timing::Cpu,
-        [&] {
-            file.save(
-                table, [] { return true; }, directory / "Data.fmy");
-        },
+        [&] { file.save(table, directory / "Data.fmy", {.confirm = [] { return true; }}); },
         [&] { plainWrite(directory / "Plain.fmy", bytes, false); });
 }
 

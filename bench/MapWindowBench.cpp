@@ -19,6 +19,7 @@
 #include "RatioReporter.h"
 #include "map/MapView.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/PlatformEnvironment.h"
 #include "windows/Unit3.h"
 
 namespace {
@@ -53,6 +54,7 @@ void application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    marks::gui::PlatformEnvironment::prepareBeforeApplication();
     static int argc = 1;
     static char name[] = "map_window_bench";
     static char* argv[] = {name, nullptr};

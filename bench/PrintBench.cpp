@@ -12,6 +12,7 @@
 
 #include "Application.h"
 #include "RatioReporter.h"
+#include "platform/PlatformEnvironment.h"
 #include "print/PrintCommands.h"
 #include "print/TableDocument.h"
 
@@ -23,6 +24,7 @@ void application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    marks::gui::PlatformEnvironment::prepareBeforeApplication();
     static int argc = 1;
     static char name[] = "print_bench";
     static char* argv[] = {name, nullptr};

@@ -13,6 +13,7 @@
 
 #include "Application.h"
 #include "RatioReporter.h"
+#include "platform/PlatformEnvironment.h"
 #include "workbook/WorkbookFile.h"
 #include "workbook/WorkbookSheet.h"
 
@@ -24,6 +25,7 @@ void application() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    marks::gui::PlatformEnvironment::prepareBeforeApplication();
     static int argc = 1;
     static char name[] = "workbook_bench";
     static char* argv[] = {name, nullptr};

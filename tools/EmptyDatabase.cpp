@@ -14,8 +14,7 @@ int main(int argc, char* argv[]) {
     }
     try {
         const marks::StudentTable empty;
-        marks::SaveBase(
-            empty, [] { return true; }, argv[1]);
+        marks::SaveBase(empty, argv[1], {.confirm = [] { return true; }});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "empty_database: %s\n", error.what());
         return 1;

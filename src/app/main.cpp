@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
+#include "platform/PlatformEnvironment.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -19,6 +20,7 @@ struct Windows {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    marks::gui::PlatformEnvironment::prepareBeforeApplication();
     marks::gui::Application application(argc, argv);
     Windows windows;
     // Only the first is shown; the others wait to be shown modally.

@@ -5,7 +5,7 @@
 #include <bitset>
 #include <stdexcept>
 
-#include "Cp1251Converter.h"
+#include "platform/Cp1251Converter.h"
 
 namespace marks::gui {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Cp1251Codec.h"
-#include "Cp1251Converter.h"
 #include "GuiTestMain.h"
+#include "platform/Cp1251Converter.h"
 #include "platform/Cp1251Literal.h"
 
 using marks::Cp1251Literal;

@@ -24,6 +24,7 @@
 #include "ScopedDecimalSeparator.h"
 #include "TextInk.h"
 #include "grid/StringGrid.h"
+#include "platform/PlatformEnvironment.h"
 #include "widgets/MarkerShape.h"
 #include "widgets/PictureBox.h"
 #include "windows/Unit1.h"
@@ -275,6 +276,7 @@ class ScreenDensityTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+    marks::gui::PlatformEnvironment::prepareBeforeApplication();
     marks::gui::Application application(argc, argv);
     ScreenDensityTest test;
     return QTest::qExec(&test, argc, argv);

@@ -7,6 +7,7 @@
 
 #include "files/EInOutError.h"
 #include "files/ESavedUnconfirmed.h"
+#include "files/IoErrorCode.h"
 #include "files/SystemFileOps.h"
 #include "files/TextFileReader.h"
 #include "files/TextFileWriter.h"
@@ -17,8 +18,6 @@ namespace marks {
 namespace {
 
 constexpr int kHeadingRow = 0;
-// The same code on every system.
-constexpr int kFileNotFound = 2;
 
 // Each of these would end a line early or cut the rest of it off. The first
 // test passes over every byte above them, which is nearly every byte.
@@ -59,17 +58,18 @@ std::string DatabaseFile::blankFile() {
     return bytes;
 }
 
-void DatabaseFile::save(const StudentTable& table, const std::function<bool()>& confirm,
-                        const std::filesystem::path& path, KnownContents* seen,
-                        const std::function<bool(KnownContents::Change)>& replace) const {
+void DatabaseFile::save(const StudentTable& table, const std::filesystem::path& path,
+                        const SaveOptions& options) const {
     // Refused before asking: a "yes" must not be followed by a refusal.
     refuseUnsavable(table);
-    if (!confirm()) {
+    if (options.confirm && !options.confirm()) {
         return;
     }
+    KnownContents* const seen = options.seen;
     if (seen != nullptr) {
         const KnownContents::Change change = seen->changeAt(ops_, path, blankFile());
-        if (change != KnownContents::Change::None && !(replace && replace(change))) {
+        if (change != KnownContents::Change::None &&
+            !(options.replace && options.replace(change))) {
             return;
         }
     }
@@ -115,7 +115,7 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
     try {
         file.emplace(ops_, path, memory);
     } catch (const EInOutError& error) {
-        if (seen != nullptr && error.code() == kFileNotFound) {
+        if (seen != nullptr && error.code() == IoErrorCode::kFileNotFound) {
             *seen = KnownContents::absent();
         }
         throw;
@@ -154,11 +154,10 @@ void DatabaseFile::load(StudentTable& table, const std::filesystem::path& path,
     }
 }
 
-void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path, KnownContents* seen,
-              const std::function<bool(KnownContents::Change)>& replace) {
+void SaveBase(const StudentTable& table, const std::filesystem::path& path,
+              const SaveOptions& options) {
     SystemFileOps ops;
-    DatabaseFile(ops).save(table, confirm, path, seen, replace);
+    DatabaseFile(ops).save(table, path, options);
 }
 
 void LoadBase(StudentTable& table, const std::filesystem::path& path, KnownContents* seen) {

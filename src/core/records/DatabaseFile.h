@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "files/FileOps.h"
@@ -10,6 +9,7 @@
 #include "files/TextFileReader.h"
 #include "records/CellRange.h"
 #include "records/DatabasePath.h"
+#include "records/SaveOptions.h"
 #include "records/StudentTable.h"
 
 namespace marks {
@@ -40,19 +40,20 @@ class DatabaseFile {
         : ops_(ops), loadMemory_(loadMemory) {}
 
     // Refuses (ESaveRefused) a table with a cell that would not read back,
-    // before asking or touching any file; then asks `confirm` and does
-    // nothing more unless it answers true. The file is replaced whole or not at all:
-    // on EInOutError the old file is as it was; ESavedUnconfirmed comes with the
-    // new file in place.
-    // With `seen`, what this copy of the program last loaded or saved: when
-    // the file holds what this copy has not seen (another's newer save, or
-    // a table that it could not read), `replace` is asked next with which
-    // of the two it is; the file stays unless it answers true. A file that
-    // cannot be read tells nothing and asks nothing. A save that puts the
-    // new file in place makes what it wrote what is seen.
-    void save(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path, KnownContents* seen = nullptr,
-              const std::function<bool(KnownContents::Change)>& replace = {}) const;
+    // before asking or touching any file; then asks `options.confirm` and
+    // does nothing more unless it answers true. `path` is read only after
+    // that answer. The file is replaced whole or not at all: on EInOutError
+    // the old file is as it was; ESavedUnconfirmed comes with the new file
+    // in place.
+    // With `options.seen`, what this copy of the program last loaded or
+    // saved: when the file holds what this copy has not seen (another's
+    // newer save, or a table that it could not read), `options.replace` is
+    // asked next with which of the two it is; the file stays unless it
+    // answers true. A file that cannot be read tells nothing and asks
+    // nothing. A save that puts the new file in place makes what it wrote
+    // what is seen.
+    void save(const StudentTable& table, const std::filesystem::path& path,
+              const SaveOptions& options = {}) const;
 
     // Sets every cell of the stored columns from the file, empty where the
     // file has ended, and empties column 8, whose averages belonged to the
@@ -75,9 +76,8 @@ class DatabaseFile {
     std::size_t loadMemory_;
 };
 
-void SaveBase(const StudentTable& table, const std::function<bool()>& confirm,
-              const std::filesystem::path& path = DatabasePath(), KnownContents* seen = nullptr,
-              const std::function<bool(KnownContents::Change)>& replace = {});
+void SaveBase(const StudentTable& table, const std::filesystem::path& path = DatabasePath(),
+              const SaveOptions& options = {});
 void LoadBase(StudentTable& table, const std::filesystem::path& path = DatabasePath(),
               KnownContents* seen = nullptr);
 

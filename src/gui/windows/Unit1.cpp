@@ -183,15 +183,17 @@ void TForm1::Button1Click() {
         // takes it by reference and opens it only after the answer.
         std::filesystem::path path;
         SaveBase(
-            table_,
-            [&path] {
-                if (!MessageBoxes::confirm(QStringLiteral("Подтверждаете сохранение базы?"))) {
-                    return false;
-                }
-                path = DatabasePath();
-                return true;
-            },
-            path, &seen_, askToReplace);
+            table_, path,
+            {.confirm =
+                 [&path] {
+                     if (!MessageBoxes::confirm(QStringLiteral("Подтверждаете сохранение базы?"))) {
+                         return false;
+                     }
+                     path = DatabasePath();
+                     return true;
+                 },
+             .seen = &seen_,
+             .replace = askToReplace});
     });
 }
 

@@ -44,7 +44,7 @@ TEST(SaveBase, WritesEachStoredCellAsOneCrLfLineInRowOrder) {
     table.SetCell(0, 2, " x ");
     table.SetCell(7, 1001, "last");
 
-    SaveBase(table, kYes, directory / "Data.fmy");
+    SaveBase(table, directory / "Data.fmy", {.confirm = kYes});
 
     const std::string expected =
         "\xCA\xE0\xEB\xF2\xE0\xED\r\nIvanov Ivan\r\n5\r\n4\r\n-\r\n\r\n3\r\n2\r\n"
@@ -55,7 +55,7 @@ TEST(SaveBase, WritesEachStoredCellAsOneCrLfLineInRowOrder) {
 
 TEST(SaveBase, EmptyTableGives8008EmptyCrLfLines) {
     test::TempDirectory directory;
-    SaveBase(StudentTable(), kYes, directory / "Data.fmy");
+    SaveBase(StudentTable(), directory / "Data.fmy", {.confirm = kYes});
     EXPECT_EQ(test::readBytes(directory / "Data.fmy"), repeatLine("\r\n", 8008));
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
 }
@@ -83,7 +83,7 @@ TEST(SaveBase, RoundTripKeepsEveryByteButLineBreakers) {
     StudentTable loaded;
     test::fillAll(loaded, "old");
 
-    SaveBase(source, kYes, directory / "Data.fmy");
+    SaveBase(source, directory / "Data.fmy", {.confirm = kYes});
     LoadBase(loaded, directory / "Data.fmy");
 
     EXPECT_EQ(test::firstDifference(test::storedCells(loaded), test::storedCells(source)), "");
@@ -92,7 +92,7 @@ TEST(SaveBase, RoundTripKeepsEveryByteButLineBreakers) {
     EXPECT_EQ(loaded.GetCell(0, 0), "old");
     // A second save of what was loaded gives the same bytes.
     const std::string first = test::readBytes(directory / "Data.fmy");
-    SaveBase(loaded, kYes, directory / "Data.fmy");
+    SaveBase(loaded, directory / "Data.fmy", {.confirm = kYes});
     EXPECT_EQ(test::readBytes(directory / "Data.fmy"), first);
 }
 
@@ -101,7 +101,7 @@ TEST(SaveBase, ReplacesALongerOldFileWhole) {
     test::writeBytes(directory / "Data.fmy", repeatLine("old old old\r\n", 20000));
     StudentTable table;
     table.SetCell(0, 1, "new");
-    SaveBase(table, kYes, directory / "Data.fmy");
+    SaveBase(table, directory / "Data.fmy", {.confirm = kYes});
     EXPECT_EQ(test::readBytes(directory / "Data.fmy"), "new\r\n" + repeatLine("\r\n", 8007));
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
 }
@@ -114,7 +114,7 @@ TEST(SaveBase, ShortWritesStillWriteEveryByte) {
     test::FaultyFileOps ops;
     ops.limitTransfer(4093);
 
-    DatabaseFile(ops).save(table, kYes, directory / "Data.fmy");
+    DatabaseFile(ops).save(table, directory / "Data.fmy", {.confirm = kYes});
 
     StudentTable loaded;
     LoadBase(loaded, directory / "Data.fmy");
@@ -127,14 +127,14 @@ TEST(SaveBase, KeepsTheModeOfTheOldFile) {
     const auto path = directory / "Data.fmy";
     test::writeBytes(path, "old\r\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    SaveBase(StudentTable(), kYes, path);
+    SaveBase(StudentTable(), path, {.confirm = kYes});
     EXPECT_EQ(test::modeOf(path), 0640u);
 }
 
 TEST(SaveBase, NewFileGetsTheUsualModeForNewFiles) {
     test::TempDirectory directory;
     const mode_t mask = ::umask(022);
-    SaveBase(StudentTable(), kYes, directory / "Data.fmy");
+    SaveBase(StudentTable(), directory / "Data.fmy", {.confirm = kYes});
     ::umask(mask);
     EXPECT_EQ(test::modeOf(directory / "Data.fmy"), 0644u);
 }
@@ -153,16 +153,26 @@ TEST(SaveBase, ConfirmIsAskedFirstAndNoLeavesEverythingAlone) {
         return false;
     };
 
-    DatabaseFile(ops).save(table, no, path);
+    DatabaseFile(ops).save(table, path, {.confirm = no});
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ops.total(), 0);
     EXPECT_TRUE(directory.entries().empty());
 
     test::writeBytes(path, "kept\r\n");
-    DatabaseFile(ops).save(table, no, path);
+    DatabaseFile(ops).save(table, path, {.confirm = no});
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(ops.total(), 0);
     EXPECT_EQ(test::readBytes(path), "kept\r\n");
+}
+
+// A caller that has asked already, or never asks, names no confirmation.
+TEST(SaveBase, WithoutAConfirmationSavesWithoutAsking) {
+    test::TempDirectory directory;
+    test::writeBytes(directory / "Data.fmy", "old\r\n");
+    StudentTable table;
+    table.SetCell(0, 1, "new");
+    SaveBase(table, directory / "Data.fmy");
+    EXPECT_EQ(test::readBytes(directory / "Data.fmy"), "new\r\n" + repeatLine("\r\n", 8007));
 }
 
 struct UnsavableCase {
@@ -195,13 +205,10 @@ TEST_P(SaveRefusal, RefusesBeforeTouchingAnyFile) {
     int asked = 0;
 
     try {
-        DatabaseFile(ops).save(
-            table,
-            [&asked] {
-                ++asked;
-                return true;
-            },
-            path);
+        DatabaseFile(ops).save(table, path, {.confirm = [&asked] {
+                                   ++asked;
+                                   return true;
+                               }});
         FAIL() << "saved";
     } catch (const ESaveRefused& refusal) {
         EXPECT_EQ(refusal.row(), unsavable.row);
@@ -230,7 +237,7 @@ TEST(SaveRefusalMessage, NamesTheFirstCellInFileOrderAndWhatItHolds) {
         u8"Нельзя сохранить базу: ячейка в строке 3, столбце \"Химия\", содержит символ "
         u8"возврата каретки"};
     try {
-        SaveBase(table, kYes, "/nonexistent/never/Data.fmy");
+        SaveBase(table, "/nonexistent/never/Data.fmy", {.confirm = kYes});
         FAIL() << "saved";
     } catch (const ESaveRefused& refusal) {
         EXPECT_EQ(refusal.message(), kExpected.view());
@@ -307,7 +314,7 @@ TEST_P(SaveFailure, OldFileStaysByteForByteAndNoTemporaryFileIsLeft) {
     ops.failOn(fault.call, fault.nth, fault.error);
 
     try {
-        DatabaseFile(ops).save(table, kYes, path);
+        DatabaseFile(ops).save(table, path, {.confirm = kYes});
         FAIL() << "saved";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.code(), fault.code);
@@ -320,7 +327,7 @@ TEST_P(SaveFailure, OldFileStaysByteForByteAndNoTemporaryFileIsLeft) {
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
 
     // Nothing stays held: the next save goes through.
-    SaveBase(table, kYes, path);
+    SaveBase(table, path, {.confirm = kYes});
     EXPECT_EQ(test::readBytes(path).substr(0, 12), "new text 1\r\n");
 }
 
@@ -332,7 +339,8 @@ TEST(SaveFailureWithoutOldFile, LeavesNoFileAtAll) {
         test::TempDirectory directory;
         test::FaultyFileOps ops;
         ops.failOn(call, 1, ENOSPC);
-        EXPECT_THROW(DatabaseFile(ops).save(bigTable(), kYes, directory / "Data.fmy"), EInOutError);
+        EXPECT_THROW(DatabaseFile(ops).save(bigTable(), directory / "Data.fmy", {.confirm = kYes}),
+                     EInOutError);
         EXPECT_TRUE(directory.entries().empty()) << static_cast<int>(call);
     }
 }
@@ -342,7 +350,7 @@ TEST(SaveBase, MissingDirectoryGivesCode3) {
     test::writeBytes(directory / "file", "");
     for (const auto& path : {directory / "missing" / "Data.fmy", directory / "file" / "Data.fmy"}) {
         try {
-            SaveBase(StudentTable(), kYes, path);
+            SaveBase(StudentTable(), path, {.confirm = kYes});
             FAIL() << "saved to " << path;
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.code(), 3) << path;

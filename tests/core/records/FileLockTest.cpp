@@ -78,7 +78,7 @@ TEST_P(HeldLock, OnlyReadersShare) {
         ASSERT_TRUE(other.tryLock(lockCase.heldLock));
         const int code = codeOf([&] {
             if (lockCase.save) {
-                SaveBase(table, kYes, path);
+                SaveBase(table, path, {.confirm = kYes});
             } else {
                 LoadBase(table, path);
             }
@@ -120,7 +120,7 @@ TEST(FileLock, ALockHeldByAnotherProcessStopsASaveWithCode32) {
     ASSERT_EQ(locked, 'y');
 
     try {
-        SaveBase(StudentTable(), kYes, path);
+        SaveBase(StudentTable(), path, {.confirm = kYes});
         ADD_FAILURE() << "saved while another process reads";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.code(), 32);
@@ -139,7 +139,7 @@ TEST(FileLock, ALockHeldByAnotherProcessStopsASaveWithCode32) {
         ::close(fd);
     }
 
-    SaveBase(StudentTable(), kYes, path);
+    SaveBase(StudentTable(), path, {.confirm = kYes});
     EXPECT_EQ(test::readBytes(path).substr(0, 4), "\r\n\r\n");
 }
 
@@ -162,7 +162,7 @@ TEST(FileLock, SaveHoldsTheOldFileExclusivelyUntilTheRename) {
             ++checks;
         }
     });
-    DatabaseFile(ops).save(StudentTable(), kYes, path);
+    DatabaseFile(ops).save(StudentTable(), path, {.confirm = kYes});
     EXPECT_GE(checks, 3);
     EXPECT_TRUE(OtherOpen(path).tryLock(LOCK_EX));
 }

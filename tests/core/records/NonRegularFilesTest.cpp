@@ -119,7 +119,7 @@ TEST_P(SpecialFile, LoadIsRefusedAsAccessDeniedAtOnce) {
 }
 
 TEST_P(SpecialFile, SaveIsRefusedAsAccessDeniedAtOnce) {
-    EXPECT_EQ(codeInChild([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_EQ(codeInChild([&] { SaveBase(StudentTable(), path_, {.confirm = kYes}); }), 5);
     expectUntouched();
 }
 
@@ -133,7 +133,7 @@ TEST(SpecialFile, FifoWithAWriterIsStillRefused) {
     // A reader on the other end: an open for writing would then go through.
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(codeInChild([&] { SaveBase(StudentTable(), kYes, path); }), 5);
+    EXPECT_EQ(codeInChild([&] { SaveBase(StudentTable(), path, {.confirm = kYes}); }), 5);
     ::close(reader);
 }
 

@@ -62,8 +62,7 @@ StudentTable tableWith(const std::string& name) {
 
 std::string bytesOf(const StudentTable& table) {
     test::TempDirectory directory;
-    SaveBase(
-        table, [] { return true; }, directory / "Data.fmy");
+    SaveBase(table, directory / "Data.fmy", {.confirm = [] { return true; }});
     return test::readBytes(directory / "Data.fmy");
 }
 
@@ -74,20 +73,21 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
     Change save(bool answer) {
         bool confirmed = false;
         Change asked = Change::None;
-        SaveBase(
-            mine_,
-            [&confirmed] {
-                confirmed = true;
-                return true;
-            },
-            path_, &seen_,
-            [&](Change change) {
-                EXPECT_TRUE(confirmed) << "asked before the confirmation";
-                EXPECT_EQ(asked, Change::None) << "asked twice";
-                EXPECT_NE(change, Change::None);
-                asked = change;
-                return answer;
-            });
+        SaveBase(mine_, path_,
+                 {.confirm =
+                      [&confirmed] {
+                          confirmed = true;
+                          return true;
+                      },
+                  .seen = &seen_,
+                  .replace =
+                      [&](Change change) {
+                          EXPECT_TRUE(confirmed) << "asked before the confirmation";
+                          EXPECT_EQ(asked, Change::None) << "asked twice";
+                          EXPECT_NE(change, Change::None);
+                          asked = change;
+                          return answer;
+                      }});
         return asked;
     }
 
@@ -122,12 +122,10 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
                 save(true);
                 break;
             case Step::OtherSaves:
-                SaveBase(
-                    theirs_, [] { return true; }, path_);
+                SaveBase(theirs_, path_, {.confirm = [] { return true; }});
                 break;
             case Step::OtherSavesEmpty:
-                SaveBase(
-                    StudentTable(), [] { return true; }, path_);
+                SaveBase(StudentTable(), path_, {.confirm = [] { return true; }});
                 break;
             case Step::Empty:
                 test::writeBytes(path_, "");
@@ -135,8 +133,7 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
             case Step::OtherResaves: {
                 StudentTable other;
                 LoadBase(other, path_);
-                SaveBase(
-                    other, [] { return true; }, path_);
+                SaveBase(other, path_, {.confirm = [] { return true; }});
                 break;
             }
             case Step::OtherAppends:
@@ -167,8 +164,7 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
 TEST_P(OtherSave, AsksOnlyOverATableItHasNotSeenAndNoKeepsIt) {
     const StoryCase& story = GetParam();
     if (story.fileAtStart) {
-        SaveBase(
-            tableWith("At start"), [] { return true; }, path_);
+        SaveBase(tableWith("At start"), path_, {.confirm = [] { return true; }});
     }
     for (const Step step : story.steps) {
         run(step);
@@ -228,22 +224,22 @@ INSTANTIATE_TEST_SUITE_P(Stories, OtherSave, ::testing::ValuesIn(kStories),
 TEST(OtherSave, NoToTheConfirmationAsksNothingMore) {
     test::TempDirectory directory;
     const std::filesystem::path path = directory / "Data.fmy";
-    SaveBase(
-        tableWith("At start"), [] { return true; }, path);
+    SaveBase(tableWith("At start"), path, {.confirm = [] { return true; }});
     KnownContents seen;
     StudentTable mine;
     LoadBase(mine, path, &seen);
-    SaveBase(
-        tableWith("Theirs"), [] { return true; }, path);
+    SaveBase(tableWith("Theirs"), path, {.confirm = [] { return true; }});
     const std::string theirs = test::readBytes(path);
 
     bool asked = false;
-    SaveBase(
-        mine, [] { return false; }, path, &seen,
-        [&asked](Change) {
-            asked = true;
-            return true;
-        });
+    SaveBase(mine, path,
+             {.confirm = [] { return false; },
+              .seen = &seen,
+              .replace =
+                  [&asked](Change) {
+                      asked = true;
+                      return true;
+                  }});
     EXPECT_FALSE(asked);
     EXPECT_EQ(test::readBytes(path), theirs);
 }
@@ -274,13 +270,11 @@ TEST(OtherSave, ASaveKeepsWhatItWroteUpToTheBound) {
             1, 1,
             std::string(DatabaseFile::kMostKept - DatabaseFile::blankFile().size() + beyond, 'x'));
         KnownContents seen;
-        SaveBase(
-            mine, [] { return true; }, path, &seen);
+        SaveBase(mine, path, {.confirm = [] { return true; }, .seen = &seen});
         ASSERT_EQ(std::filesystem::file_size(path), DatabaseFile::kMostKept + beyond);
         EXPECT_EQ(seen.size(), beyond == 0 ? DatabaseFile::kMostKept : 0u);
 
-        SaveBase(
-            tableWith("Theirs"), [] { return true; }, path);
+        SaveBase(tableWith("Theirs"), path, {.confirm = [] { return true; }});
         EXPECT_EQ(test::changeOf(seen, path), beyond == 0 ? Change::Newer : Change::None) << beyond;
     }
 }
@@ -306,8 +300,7 @@ TEST_P(SaveFault, WhatIsSeenIsWhatTheFileHolds) {
     const FaultCase& fault = GetParam();
     test::TempDirectory directory;
     const std::filesystem::path path = directory / "Data.fmy";
-    SaveBase(
-        tableWith("Old"), [] { return true; }, path);
+    SaveBase(tableWith("Old"), path, {.confirm = [] { return true; }});
     KnownContents seen;
     StudentTable mine;
     LoadBase(mine, path, &seen);
@@ -316,8 +309,10 @@ TEST_P(SaveFault, WhatIsSeenIsWhatTheFileHolds) {
     test::FaultyFileOps ops;
     ops.failOn(fault.call, fault.nth, fault.error);
     const auto faulty = [&] {
-        DatabaseFile(ops).save(
-            mine, [] { return true; }, path, &seen, [](Change) { return true; });
+        DatabaseFile(ops).save(mine, path,
+                               {.confirm = [] { return true; },
+                                .seen = &seen,
+                                .replace = [](Change) { return true; }});
     };
     if (fault.newFileStands) {
         EXPECT_THROW(faulty(), ESavedUnconfirmed);

@@ -56,18 +56,18 @@ class Permissions : public testing::Test {
 
 TEST_F(Permissions, ReadOnlyFileIsNotReplacedEvenInAWritableDirectory) {
     setModes(0777, 0444);
-    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), path_, {.confirm = kYes}); }), 5);
     EXPECT_EQ(test::readBytes(path_), "old\r\n");
     EXPECT_EQ(directory_.entries(), std::set<std::string>{"Data.fmy"});
 }
 
 TEST_F(Permissions, DirectoryWithoutWriteRightGivesAccessDenied) {
     setModes(0755, 0666);
-    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), path_, {.confirm = kYes}); }), 5);
     EXPECT_EQ(test::readBytes(path_), "old\r\n");
 
     std::filesystem::remove(path_);
-    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 5);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), path_, {.confirm = kYes}); }), 5);
     EXPECT_TRUE(directory_.entries().empty());
 }
 
@@ -82,7 +82,7 @@ TEST_F(Permissions, UnreadableFileGivesAccessDeniedOnLoad) {
 
 TEST_F(Permissions, WritableFileInWritableDirectorySaves) {
     setModes(0777, 0666);
-    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), kYes, path_); }), 0);
+    EXPECT_EQ(codeWithoutRoot([&] { SaveBase(StudentTable(), path_, {.confirm = kYes}); }), 0);
     EXPECT_EQ(test::readBytes(path_).size(), 2u * 8008);
     EXPECT_EQ(test::modeOf(path_), 0666u);
 }
@@ -102,12 +102,15 @@ TEST_F(Permissions, WriteOnlyFileSaves) {
         ASSERT_EQ(::chmod(path_.c_str(), 0222), 0);
         StudentTable mine;
         mine.SetCell(0, 1, "mine");
-        EXPECT_EQ(codeWithoutRoot([&] {
-                      SaveBase(mine, kYes, path_, &seen, [](KnownContents::Change) -> bool {
-                          throw std::runtime_error("asked");
-                      });
-                  }),
-                  0)
+        EXPECT_EQ(
+            codeWithoutRoot([&] {
+                SaveBase(
+                    mine, path_,
+                    {.confirm = kYes, .seen = &seen, .replace = [](KnownContents::Change) -> bool {
+                         throw std::runtime_error("asked");
+                     }});
+            }),
+            0)
             << loadedBefore;
         EXPECT_EQ(test::readBytes(path_).substr(0, 8), "mine\r\n\r\n") << loadedBefore;
     }
@@ -155,7 +158,7 @@ TEST_P(SharedByAGroup, SaveKeepsTheGroupWhereTheUserMayAndTheModeAlways) {
             return ::setgroups(shared.member ? 1 : 0, groups) == 0 && ::setgid(kNobody) == 0 &&
                    ::setuid(kNobody) == 0;
         },
-        [&] { SaveBase(StudentTable(), kYes, path); });
+        [&] { SaveBase(StudentTable(), path, {.confirm = kYes}); });
 
     ASSERT_EQ(end.code, 0);
     struct stat after {};

@@ -44,8 +44,7 @@ TEST(SampleDatabase, IsWholeCrLfLinesAndRoundTripsByteForByte) {
     StudentTable table;
     LoadBase(table, MARKS_SAMPLE_DATABASE);
     test::TempDirectory directory;
-    SaveBase(
-        table, [] { return true; }, directory / "Data.fmy");
+    SaveBase(table, directory / "Data.fmy", {.confirm = [] { return true; }});
     EXPECT_TRUE(test::readBytes(directory / "Data.fmy") == bytes);
 }
 

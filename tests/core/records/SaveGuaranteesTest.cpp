@@ -90,7 +90,7 @@ TEST_P(SaveThroughLinks, ReplacesTheFileTheLinkNamesAndKeepsEveryLink) {
         ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
     }
 
-    SaveBase(tableWith("new"), kYes, root / "program/Data.fmy");
+    SaveBase(tableWith("new"), root / "program/Data.fmy", {.confirm = kYes});
 
     for (const auto& [name, pointsTo] : linkCase.links) {
         EXPECT_TRUE(std::filesystem::is_symlink(root / name)) << name;
@@ -118,7 +118,7 @@ TEST(SaveThroughLinks, ALoopIsAnInvalidFilename) {
     std::filesystem::create_symlink("Other.fmy", directory / "Data.fmy");
     std::filesystem::create_symlink("Data.fmy", directory / "Other.fmy");
     try {
-        SaveBase(StudentTable(), kYes, directory / "Data.fmy");
+        SaveBase(StudentTable(), directory / "Data.fmy", {.confirm = kYes});
         FAIL() << "saved";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.code(), 3);
@@ -134,7 +134,7 @@ TEST(SaveWithHardLinks, IsRefusedInWordsAndTouchesNothing) {
     std::filesystem::create_hard_link(path, directory / "Copy.fmy");
     const ino_t inode = lstatOf(path).st_ino;
 
-    EXPECT_THROW(SaveBase(tableWith("new"), kYes, path), ELinkedFile);
+    EXPECT_THROW(SaveBase(tableWith("new"), path, {.confirm = kYes}), ELinkedFile);
 
     EXPECT_EQ(lstatOf(path).st_ino, inode);
     EXPECT_EQ(lstatOf(directory / "Copy.fmy").st_ino, inode);
@@ -145,7 +145,7 @@ TEST(SaveWithHardLinks, IsRefusedInWordsAndTouchesNothing) {
     LoadBase(loaded, path);
     EXPECT_EQ(loaded.GetCell(0, 1), "old");
     std::filesystem::remove(directory / "Copy.fmy");
-    SaveBase(tableWith("new"), kYes, path);
+    SaveBase(tableWith("new"), path, {.confirm = kYes});
     EXPECT_EQ(test::readBytes(path), fileOf("new"));
 }
 
@@ -161,7 +161,7 @@ TEST(SaveKeeps, OwnerGroupAndModeOfAnotherUsersFile) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65533), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0620), 0);
 
-    SaveBase(tableWith("new"), kYes, path);
+    SaveBase(tableWith("new"), path, {.confirm = kYes});
 
     const struct stat after = lstatOf(path);
     EXPECT_EQ(after.st_uid, 65534u);
@@ -177,7 +177,7 @@ TEST(SaveKeeps, TheModeWhenTheOwnerMayNotBeGivenAway) {
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     test::FaultyFileOps ops;
     ops.failOn(Call::Fchown, 1, EPERM);
-    DatabaseFile(ops).save(tableWith("new"), kYes, path);
+    DatabaseFile(ops).save(tableWith("new"), path, {.confirm = kYes});
     EXPECT_EQ(test::modeOf(path), 0640u);
     EXPECT_EQ(test::readBytes(path), fileOf("new"));
 }
@@ -202,7 +202,7 @@ TEST(SaveLitter, TemporaryFilesOfKilledSavesGoAndNothingElse) {
     test::writeBytes(directory / "Data.fmy.ffffffff.tmp", "litter");
     std::filesystem::create_directory(directory / "Data.fmy.00000000.tmp");  // not ours to remove
 
-    SaveBase(tableWith("new"), kYes, path);
+    SaveBase(tableWith("new"), path, {.confirm = kYes});
 
     std::set<std::string> expected = others;
     expected.insert("Data.fmy");
@@ -214,7 +214,7 @@ TEST(SaveLitter, GoesOnAFirstSaveToo) {
     test::TempDirectory directory;
     test::writeBytes(directory / "Data.fmy.0123abcd.tmp", "left by a killed first save");
 
-    SaveBase(tableWith("new"), kYes, directory / "Data.fmy");
+    SaveBase(tableWith("new"), directory / "Data.fmy", {.confirm = kYes});
 
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
     EXPECT_EQ(test::readBytes(directory / "Data.fmy"), fileOf("new"));
@@ -234,13 +234,13 @@ TEST(SaveLitter, TheNewFileOfASaveAtWorkStays) {
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
-        SaveBase(tableWith("new"), kYes, path);
+        SaveBase(tableWith("new"), path, {.confirm = kYes});
         EXPECT_EQ(directory.entries(), (std::set<std::string>{"Data.fmy", "Data.fmy.0123abcd.tmp"}))
             << "old file: " << oldFile;
         ::close(held);
 
         // Once its save is gone, the next save clears it away.
-        SaveBase(tableWith("new"), kYes, path);
+        SaveBase(tableWith("new"), path, {.confirm = kYes});
         EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
     }
 }
@@ -252,7 +252,7 @@ TEST(SaveLitter, StaysWhenTheSaveCannotLock) {
     test::writeBytes(directory / "Data.fmy.0123abcd.tmp", "maybe another save's");
     test::FaultyFileOps ops;
     ops.failOn(Call::Flock, 1, EWOULDBLOCK);
-    EXPECT_THROW(DatabaseFile(ops).save(tableWith("new"), kYes, path), EInOutError);
+    EXPECT_THROW(DatabaseFile(ops).save(tableWith("new"), path, {.confirm = kYes}), EInOutError);
     EXPECT_EQ(directory.entries(), (std::set<std::string>{"Data.fmy", "Data.fmy.0123abcd.tmp"}));
 }
 
@@ -266,7 +266,7 @@ TEST(SaveDurability, TheDirectoryIsSyncedAfterTheRename) {
     std::vector<Call> calls;
     ops.beforeEach([&](Call call) { calls.push_back(call); });
 
-    DatabaseFile(ops).save(tableWith("new"), kYes, path);
+    DatabaseFile(ops).save(tableWith("new"), path, {.confirm = kYes});
 
     // After the rename: the old file's lock goes, then the directory is synced.
     const std::vector<Call> last(calls.end() - 5, calls.end());
@@ -305,7 +305,7 @@ TEST_P(DirectorySyncFailure, SaysSavedButUnconfirmedWithTheNewFileInPlace) {
     ops.failOn(fault.call, fault.nth, fault.error);
     bool confirmed = true;
     try {
-        DatabaseFile(ops).save(tableWith("new"), kYes, path);
+        DatabaseFile(ops).save(tableWith("new"), path, {.confirm = kYes});
     } catch (const ESavedUnconfirmed& unconfirmed) {
         confirmed = false;
         EXPECT_EQ(unconfirmed.code(), IoErrorCode::fromErrno(fault.error));
@@ -351,7 +351,7 @@ TEST_P(InterruptedCall, IsRetriedOrCountsAsDoneAndTheOperationGoesThrough) {
     test::FaultyFileOps ops;
     ops.failOn(interruption.call, interruption.nth, EINTR);
 
-    DatabaseFile(ops).save(table, kYes, path);
+    DatabaseFile(ops).save(table, path, {.confirm = kYes});
     StudentTable loaded;
     DatabaseFile(ops).load(loaded, path);
 
@@ -431,7 +431,7 @@ TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
     }
     const std::string intended = [&] {
         test::TempDirectory elsewhere;
-        SaveBase(table, kYes, elsewhere / "Data.fmy");
+        SaveBase(table, elsewhere / "Data.fmy", {.confirm = kYes});
         return test::readBytes(elsewhere / "Data.fmy");
     }();
 
@@ -441,7 +441,7 @@ TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
         test::FaultyFileOps ops;
         std::map<Call, int> seen;
         ops.beforeEach([&](Call call) { calls.emplace_back(call, ++seen[call]); });
-        DatabaseFile(ops).save(table, kYes, name_);
+        DatabaseFile(ops).save(table, name_, {.confirm = kYes});
         restore();
     }
     ASSERT_GT(calls.size(), 15u);
@@ -455,7 +455,7 @@ TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
             ops.failOn(call, nth, error);
             enum class End { Saved, Unconfirmed, Failed } end = End::Saved;
             try {
-                DatabaseFile(ops).save(table, kYes, name_);
+                DatabaseFile(ops).save(table, name_, {.confirm = kYes});
             } catch (const ESavedUnconfirmed&) {
                 end = End::Unconfirmed;
             } catch (const EInOutError&) {
@@ -522,7 +522,7 @@ TEST(DanglingLinkIntoAMissingDirectory, GivesTheSameWordsOnLoadAndSave) {
         words[0] = error.message();
     }
     try {
-        SaveBase(tableWith("new"), kYes, directory / "Data.fmy");
+        SaveBase(tableWith("new"), directory / "Data.fmy", {.confirm = kYes});
     } catch (const EInOutError& error) {
         words[1] = error.message();
     }

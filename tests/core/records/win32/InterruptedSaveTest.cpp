@@ -50,8 +50,7 @@ TEST_P(InterruptedSave, LeavesDataFmyAsItWasAndNoTemporaryFile) {
     ops.failOn(fault.call, fault.nth, fault.error);
 
     const int code = test::ioErrorOf([&] {
-        DatabaseFile(ops).save(
-            test::tableOf("new"), [] { return true; }, path);
+        DatabaseFile(ops).save(test::tableOf("new"), path, {.confirm = [] { return true; }});
     });
 
     EXPECT_EQ(code, static_cast<int>(fault.error));
@@ -61,8 +60,7 @@ TEST_P(InterruptedSave, LeavesDataFmyAsItWasAndNoTemporaryFile) {
 
     // Nothing is left held: the next save goes through.
     SystemFileOps system;
-    DatabaseFile(system).save(
-        test::tableOf("new"), [] { return true; }, path);
+    DatabaseFile(system).save(test::tableOf("new"), path, {.confirm = [] { return true; }});
     EXPECT_TRUE(test::readBytes(path) == test::fileOf("new"));
 }
 
@@ -79,8 +77,7 @@ TEST(InterruptedSave, AFirstSaveThatFailsLeavesNoFile) {
     ops.failOn(Call::Move, 1, ERROR_ACCESS_DENIED);
 
     const int code = test::ioErrorOf([&] {
-        DatabaseFile(ops).save(
-            test::tableOf("new"), [] { return true; }, path);
+        DatabaseFile(ops).save(test::tableOf("new"), path, {.confirm = [] { return true; }});
     });
 
     EXPECT_EQ(code, ERROR_ACCESS_DENIED);
@@ -92,13 +89,11 @@ TEST(InterruptedSave, AFirstSaveThatFailsLeavesNoFile) {
 TEST(InterruptedSave, ACompleteSaveLeavesOnlyDataFmyWithItsAttributes) {
     test::TempDirectory directory;
     const auto path = directory / "Data.fmy";
-    SaveBase(
-        test::tableOf("first"), [] { return true; }, path);
+    SaveBase(test::tableOf("first"), path, {.confirm = [] { return true; }});
     EXPECT_TRUE(test::readBytes(path) == test::fileOf("first"));
     ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
 
-    SaveBase(
-        test::tableOf("second"), [] { return true; }, path);
+    SaveBase(test::tableOf("second"), path, {.confirm = [] { return true; }});
 
     EXPECT_TRUE(test::readBytes(path) == test::fileOf("second"));
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
@@ -121,8 +116,7 @@ TEST(InterruptedSave, TheNextSaveRemovesWhatAKilledSaveLeft) {
     test::writeBytes(directory / "Data.fmy.0badf00g.tmp", "not one of ours");
     test::writeBytes(directory / "Other.fmy.0badf00d.tmp", "another file's");
 
-    SaveBase(
-        test::tableOf("new"), [] { return true; }, path);
+    SaveBase(test::tableOf("new"), path, {.confirm = [] { return true; }});
 
     EXPECT_EQ(directory.entries(),
               (std::set<std::string>{"Data.fmy", "Data.fmy.bak", "Data.fmy.0badf00g.tmp",

@@ -26,7 +26,8 @@ TEST_P(DeviceNames, AreRefusedAsAccessDenied) {
     StudentTable table = test::tableOf("kept");
     EXPECT_EQ(test::ioErrorOf([&] { LoadBase(table, path); }), ERROR_ACCESS_DENIED);
     EXPECT_EQ(table.GetCell(3, 3), "kept");
-    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, saveOk, path); }), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, path, {.confirm = saveOk}); }),
+              ERROR_ACCESS_DENIED);
     EXPECT_TRUE(directory.entries().empty());
 }
 
@@ -40,7 +41,8 @@ TEST(RegularFiles, AFolderIsRefusedAsAccessDenied) {
     std::filesystem::create_directory(path);
     StudentTable table = test::tableOf("kept");
     EXPECT_EQ(test::ioErrorOf([&] { LoadBase(table, path); }), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, saveOk, path); }), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, path, {.confirm = saveOk}); }),
+              ERROR_ACCESS_DENIED);
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
 }
@@ -59,7 +61,8 @@ TEST(RegularFiles, APipeIsRefusedAsAccessDenied) {
     StudentTable table = test::tableOf("kept");
     EXPECT_EQ(test::ioErrorOf([&] { LoadBase(table, name); }), ERROR_ACCESS_DENIED);
     EXPECT_EQ(table.GetCell(0, 1), "kept");
-    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, saveOk, name); }), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, name, {.confirm = saveOk}); }),
+              ERROR_ACCESS_DENIED);
     for (const HANDLE server : servers) {
         ::CloseHandle(server);
     }
@@ -72,7 +75,8 @@ TEST(RegularFiles, MissingFileAndFolderHaveTheirOwnCodes) {
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(test::ioErrorOf([&] { LoadBase(table, directory / "none" / "Data.fmy"); }),
               ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(table, saveOk, directory / "none" / "Data.fmy"); }),
+    EXPECT_EQ(test::ioErrorOf(
+                  [&] { SaveBase(table, directory / "none" / "Data.fmy", {.confirm = saveOk}); }),
               ERROR_PATH_NOT_FOUND);
 }
 
@@ -86,7 +90,7 @@ TEST(RegularFiles, AReadOnlyFileIsLoadedButNotReplaced) {
     StudentTable table;
     LoadBase(table, path);
     EXPECT_EQ(table.GetCell(7, 1001), "old");
-    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(test::tableOf("new"), saveOk, path); }),
+    EXPECT_EQ(test::ioErrorOf([&] { SaveBase(test::tableOf("new"), path, {.confirm = saveOk}); }),
               ERROR_ACCESS_DENIED);
 
     EXPECT_TRUE(test::readBytes(path) == test::fileOf("old"));
@@ -102,7 +106,7 @@ TEST(RegularFiles, AFileWithAnotherHardLinkIsNotReplaced) {
     test::writeBytes(path, test::fileOf("old"));
     ASSERT_TRUE(::CreateHardLinkW((directory / "Copy.fmy").c_str(), path.c_str(), nullptr));
 
-    EXPECT_THROW(SaveBase(test::tableOf("new"), saveOk, path), ELinkedFile);
+    EXPECT_THROW(SaveBase(test::tableOf("new"), path, {.confirm = saveOk}), ELinkedFile);
     EXPECT_TRUE(test::readBytes(path) == test::fileOf("old"));
     EXPECT_EQ(directory.entries(), (std::set<std::string>{"Copy.fmy", "Data.fmy"}));
 
@@ -129,7 +133,7 @@ TEST(RegularFiles, ASymbolicLinkIsFollowedAndKept) {
         GTEST_SKIP() << "the system said it made the link, but there is none";
     }
 
-    SaveBase(test::tableOf("new"), saveOk, link);
+    SaveBase(test::tableOf("new"), link, {.confirm = saveOk});
 
     EXPECT_TRUE(test::readBytes(real) == test::fileOf("new"));
     EXPECT_NE(test::attributesOf(link) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "still a link";

@@ -58,8 +58,7 @@ TEST_P(Sharing, TheSecondHandleGetsTheSystemsSharingViolation) {
         if (sharing.second == Use::Load) {
             DatabaseFile(ops).load(table, path);
         } else {
-            DatabaseFile(ops).save(
-                table, [] { return true; }, path);
+            DatabaseFile(ops).save(table, path, {.confirm = [] { return true; }});
         }
     });
     EXPECT_EQ(code, sharing.code);
@@ -74,10 +73,8 @@ TEST_P(Sharing, TheSecondHandleGetsTheSystemsSharingViolation) {
     EXPECT_TRUE(test::readBytes(path) == test::fileOf("old"));
     EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
     EXPECT_EQ(test::ioErrorOf([&] { DatabaseFile(ops).load(table, path); }), 0);
-    EXPECT_EQ(test::ioErrorOf([&] {
-                  DatabaseFile(ops).save(
-                      table, [] { return true; }, path);
-              }),
+    EXPECT_EQ(test::ioErrorOf(
+                  [&] { DatabaseFile(ops).save(table, path, {.confirm = [] { return true; }}); }),
               0);
 }
 
@@ -128,10 +125,8 @@ TEST_P(OtherPrograms, KeepLoadsAndSavesOutAsTheirShareModesSay) {
         EXPECT_EQ(error.code(), other.loadCode);
         EXPECT_STREQ(error.what(), "I/O error 32");
     }
-    EXPECT_EQ(test::ioErrorOf([&] {
-                  SaveBase(
-                      test::tableOf("new"), [] { return true; }, path);
-              }),
+    EXPECT_EQ(test::ioErrorOf(
+                  [&] { SaveBase(test::tableOf("new"), path, {.confirm = [] { return true; }}); }),
               other.saveCode);
     ::CloseHandle(handle);
 
