@@ -3,6 +3,7 @@
 
 #include "Cp1251Codec.h"
 #include "arithmetic/ClassicLocaleScope.h"
+#include "platform/LibraryPath.h"
 #include "statistics/NumberCell.h"
 
 #include <QFile>
@@ -34,16 +35,6 @@ struct WorkbookFree {
     void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
 using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookFree>;
-
-// libxlsxwriter takes UTF-8 paths on Windows, where it opens its files with
-// the wide calls (as built by scripts/windows-deps.sh), whatever the code page.
-QByteArray fileName(const QString& path) {
-#ifdef Q_OS_WIN
-    return path.toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
-}
 
 }  // namespace
 
@@ -79,10 +70,10 @@ bool WorkbookFile::write(const QString& path, const QString& scratch, QString& r
     // libxlsxwriter prints numbers with the C library: never with a
     // locale's decimal comma.
     const ClassicLocaleScope classic;
-    QByteArray scratchName = fileName(scratch);
+    QByteArray scratchName = LibraryPath::encode(scratch);
     lxw_workbook_options options{};
     options.tmpdir = scratchName.data();
-    WorkbookHandle book(workbook_new_opt(fileName(path).constData(), &options));
+    WorkbookHandle book(workbook_new_opt(LibraryPath::encode(path).constData(), &options));
     if (!book) {
         return false;
     }
