@@ -116,7 +116,10 @@ config_spreadsheet() {
 # The end-to-end run holds the saved table against the Linux build's.
 config_windows() {
     "$root/scripts/windows.sh" "$root/build-windows"
-    "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
+    # The guide's pictures come from the Linux program: the GCC build's serve.
+    [ -f "$root/build-tests/docs/guide/html/index.html" ] || build_gcc
+    MARKS_GUIDE_DIR="$root/build-tests/docs/guide/html" \
+        "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
     "$root/tests/windows/release-check.sh" "$root/build-windows-release/out"
     [ -x "$root/build-tests/marks" ] || build_gcc
     MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
