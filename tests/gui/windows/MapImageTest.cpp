@@ -111,6 +111,10 @@ class MapImageTest : public QObject {
             MapImageCommands& commands = commandsOf(form3);
             saved = commands.saveTo(png) && commands.saveTo(jpeg);
             QTest::keyClick(&form3, Qt::Key_C, Qt::ControlModifier);
+            // On X11 the selection becomes the program's through the server,
+            // which a loaded machine may take a while to answer.
+            static_cast<void>(
+                QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }));
             clipboard = rgb(QGuiApplication::clipboard()->image());
         });
         QVERIFY(boxes.boxes.isEmpty());
