@@ -113,7 +113,13 @@ class OtherSave : public ::testing::TestWithParam<StoryCase> {
             }
             case Step::LoadLockRefused: {
                 test::FaultyFileOps ops;
+#ifdef _WIN32
+                // Windows locks by the open's sharing: another program's
+                // handle refuses it for a while.
+                ops.failOn(test::FaultyFileOps::Call::OpenExisting, 1, ERROR_SHARING_VIOLATION);
+#else
                 ops.failOn(test::FaultyFileOps::Call::Flock, 1, ENOLCK);
+#endif
                 StudentTable loaded;
                 EXPECT_THROW(DatabaseFile(ops).load(loaded, path_, &seen_), EInOutError);
                 break;
