@@ -84,6 +84,13 @@ class NoPrinterTest : public QObject {
     void printButtonOffersThePdf() {
         QFETCH(bool, toPdf);
         QFETCH(bool, chooseFile);
+#ifdef Q_OS_WIN
+        if (toPdf && !chooseFile) {
+            // Seen under Wine: Qt's own file dialog, rejected from code,
+            // is accepted again once hidden. The program shows the system's.
+            QSKIP("Qt's own file dialog on Windows cannot be cancelled from code");
+        }
+#endif
         BoxRecorder boxes;
         boxes.answer(MessageBoxes::Kind::Offer, toPdf);
         // The documents folder may be the home folder, where other programs
