@@ -118,9 +118,9 @@ config_windows() {
     "$root/scripts/windows.sh" "$root/build-windows"
     # The guide's pictures come from the Linux program: the GCC build's serve.
     [ -f "$root/build-tests/docs/guide/html/index.html" ] || build_gcc
-    MARKS_GUIDE_DIR="$root/build-tests/docs/guide/html" \
-        "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
-    "$root/tests/windows/release-check.sh" "$root/build-windows-release/out"
+    local guide=$root/build-tests/docs/guide/html
+    MARKS_GUIDE_DIR="$guide" "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
+    MARKS_GUIDE_DIR="$guide" "$root/tests/windows/release-check.sh" "$root/build-windows-release/out"
     [ -x "$root/build-tests/marks" ] || build_gcc
     MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
         "$root/tests/windows/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
