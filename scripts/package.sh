@@ -3,7 +3,12 @@
 # Usage: scripts/package.sh [BUILDDIR [CMAKE-ARGUMENTS...]]
 # Builds the program as Debian builds its packages (dpkg-buildflags with every
 # hardening flag) and makes, in BUILDDIR (build-package by default):
-#   marks_VERSION-1_ARCH.deb                the Debian package (system layout)
+#   marks_VERSION-1~debNu1_ARCH.deb         the Debian package for Debian N
+#                                           (system layout), one for each
+#                                           release in packaging/debian-releases,
+#                                           each built in a chroot of its
+#                                           release (scripts/debian-packages.sh,
+#                                           as root or through sudo)
 #   marks-VERSION-linux-PROCESSOR.tar.gz    the portable folder (folder layout)
 #   marks-VERSION-linux-PROCESSOR-bundled.tar.gz
 #                                           the folder with Qt and the libraries
@@ -32,11 +37,9 @@ configure() {
         -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF "${launcher[@]}" "$@" >/dev/null
 }
 
-rm -rf "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-* "$dir/bundle"
-configure -DMARKS_INSTALL_LAYOUT=system "$@"
-cmake --build "$dir" --parallel "$(nproc)"
-(cd "$dir" && cpack -G DEB >/dev/null)
-# The layout changes only what is installed where: nothing is compiled again.
+rm -rf "$dir"/marks_*.deb "$dir"/marks_*.build.log "$dir"/marks_*.shots "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-* \
+    "$dir/bundle"
+MARKS_CMAKE_ARGUMENTS="$*" "$root/scripts/debian-packages.sh" "$dir"
 configure -DMARKS_INSTALL_LAYOUT=folder "$@"
 cmake --build "$dir" --parallel "$(nproc)"
 (cd "$dir" && cpack -G TGZ >/dev/null)
@@ -108,8 +111,8 @@ with the C library ${glibc#GLIBC_} or later and the C++ library of GCC 12 or lat
 (symbol version $glibcxx), and an X11 desktop (or XWayland) with the OpenGL,
 X, D-Bus, GLib and font libraries every desktop has; on Debian they come in
 the packages libgl1 libegl1 libopengl0 libx11-xcb1 libice6 libsm6
-libfontconfig1 libdbus-1-3 libglib2.0-0. It has been tried on a fresh
-Debian 12 without Qt.
+libfontconfig1 libdbus-1-3 libglib2.0-0 (libglib2.0-0t64 on Debian 13). It
+is tried on fresh Debian 12 and Debian 13 systems without Qt.
 NOTE
 tar -C "$dir/bundle" --owner=0 --group=0 --numeric-owner -czf "$dir/$name.tar.gz" "$name"
 

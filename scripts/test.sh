@@ -9,9 +9,14 @@
 #   aarch64  the core's tests cross-built for 64-bit ARM, run through qemu-user
 #   fuzz     each libFuzzer target (clang) for a bounded time
 #   monkey   random input on the sanitized program under Xvfb and openbox
-#   package  the Debian package and the portable folder (scripts/package.sh),
-#            each layout installed and checked, lintian, the folder run; the
-#            Windows zip and installer it writes beside them, read as files
+#   package  the Debian packages and the portable folder (scripts/package.sh),
+#            each layout installed and checked, the folder run; the Windows
+#            zip and installer it writes beside them, read as files
+#   debian   the Debian package of each release in packaging/debian-releases
+#            (built by scripts/package.sh in a chroot of its release), under
+#            that release's lintian, then installed with apt in a clean chroot
+#            of it, started under Xvfb and used end to end, after the bundled
+#            folder started there without Qt; as root (or through sudo)
 #   spreadsheet  LibreOffice Calc and the program sharing one clipboard
 #   windows  the whole program and its tests cross-built for 64-bit Windows
 #            (with Qt built for Windows once per machine), the tests run under
@@ -99,10 +104,37 @@ config_monkey() {
 
 # The release build as scripts/package.sh makes it, then every check of the
 # installed layouts, the package and the folder (tests/package/check.sh).
+packaged=""
 config_package() {
     "$root/scripts/package.sh" "$root/build-package" -DMARKS_WERROR=ON
+    packaged=1
     bash "$root/tests/package/check.sh" "$root/build-package"
     "$root/tests/windows/release-check.sh" "$root/build-package"
+}
+
+# Each release's package where it goes: tests/package/debian-lintian.sh and
+# debian-e2e.sh, in the chroots of scripts/debian-chroot.sh (made once a day).
+# The packages are those package made in this run, or else built afresh; the
+# bundled folder is the one package made, made now when there is none.
+config_debian() {
+    local dir=$root/build-package release deb began linted sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ -z "$packaged" ]; then
+        if compgen -G "$dir/marks-*-bundled.tar.gz" >/dev/null; then
+            MARKS_CMAKE_ARGUMENTS=-DMARKS_WERROR=ON "$root/scripts/debian-packages.sh" "$dir"
+        else
+            config_package
+        fi
+    fi
+    source "$root/scripts/debian-chroot.sh"
+    for release in $(debian_releases); do
+        deb=$(debian_package "$dir" "$release")
+        began=$(date +%s)
+        "${sudo[@]}" "$root/tests/package/debian-lintian.sh" "$release" "$deb"
+        linted=$(date +%s)
+        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb" "$dir"/marks-*-bundled.tar.gz
+        echo "$release: lintian $((linted - began)) s, end to end $(($(date +%s) - linted)) s"
+    done
 }
 
 # A class list copied in LibreOffice Calc and pasted into the program as the
@@ -129,7 +161,7 @@ config_windows() {
 }
 
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package spreadsheet)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package debian spreadsheet)
 for config in "${configs[@]}"; do
     echo "=== $config"
     "config_$config"

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check.sh BUILDDIR
 # Checks what scripts/package.sh made in BUILDDIR: a DESTDIR install of each
-# layout file by file, the desktop entries, the AppStream metadata, the
-# Debian package under lintian, the tarball against the folder layout, and the
+# layout file by file, the desktop entries, the AppStream metadata, each
+# release's Debian package against the system layout (debian-lintian.sh
+# lints it in its own release), the tarball against the folder layout, the
 # folder started under Xvfb through a path with spaces and Cyrillic letters,
 # and the package and a folder side by side in one menu.
 set -euo pipefail
@@ -80,11 +81,8 @@ DESTDIR="$work/system" cmake --install "$dir" --prefix /usr >/dev/null
     echo "l usr/lib/marks/Data.fmy /var/lib/marks/Data.fmy"
     echo "f usr/lib/marks/marks 755"
     echo "f usr/share/applications/$id.desktop 644"
-    echo "f usr/share/doc/marks/changelog.Debian.gz 644"
-    echo "f usr/share/doc/marks/copyright 644"
     for size in "${sizes[@]}"; do echo "f usr/share/icons/hicolor/${size}x${size}/apps/$id.png 644"; done
     echo "f usr/share/icons/hicolor/scalable/apps/$id.svg 644"
-    echo "f usr/share/lintian/overrides/marks 644"
     echo "f usr/share/man/man1/marks.1.gz 644"
     echo "f usr/share/marks/Data.fmy.empty 644"
     echo "f usr/share/marks/Data.fmy.sample 644"
@@ -112,32 +110,57 @@ fi
 man --warnings -l -Tutf8 -Z "$work/system/usr/share/man/man1/marks.1.gz" 2>"$work/man.log" >/dev/null
 [ ! -s "$work/man.log" ] || { fail "the manual page has warnings:"; cat "$work/man.log"; }
 
-# --- the Debian package ----------------------------------------------------
-deb=$(ls "$dir"/marks_"$version"-*_*.deb)
-mkdir "$work/deb"
-dpkg-deb -x "$deb" "$work/deb"
-if diff -u "$work/system.actual" <(manifest "$work/deb"); then
-    pass "the package holds the system layout"
-else
-    fail "the package's files differ from the system layout"
-fi
-for field in "Section: education" "Priority: optional"; do
-    dpkg-deb -f "$deb" | grep -qx "$field" || fail "the package has no '$field'"
+# --- the Debian packages ----------------------------------------------------
+# One for each release, built in its own chroot (scripts/debian-packages.sh):
+# the system layout, and what debhelper adds to it from debian/.
+{
+    cat "$work/system.actual"
+    echo "f usr/share/doc/marks/changelog.Debian.gz 644"
+    echo "f usr/share/doc/marks/copyright 644"
+    echo "f usr/share/lintian/overrides/marks 644"
+} | LC_ALL=C sort >"$work/package.expected"
+host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+host_deb=""
+source "$root/scripts/debian-chroot.sh"
+for release in $(debian_releases); do
+    deb=$(debian_package "$dir" "$release") || {
+        fail "no package for $release in $dir"
+        continue
+    }
+    name=$(basename "$deb")
+    before=$failures
+    rm -rf "$work/deb-$release"
+    mkdir "$work/deb-$release"
+    dpkg-deb -x "$deb" "$work/deb-$release"
+    diff -u "$work/package.expected" <(manifest "$work/deb-$release") ||
+        fail "$name: its files differ from the system layout"
+    for field in "Section: education" "Priority: optional"; do
+        dpkg-deb -f "$deb" | grep -qx "$field" || fail "$name has no '$field'"
+    done
+    # Qt and libxlsxwriter under the names the release gives them.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    grep -qE '(^|, )libqt6widgets6(t64)? ' <<<"$depends" || fail "$name: no Qt found by dpkg-shlibdeps: $depends"
+    grep -qE '(^|, )libxlsxwriter[0-9]+ ' <<<"$depends" || fail "$name: no libxlsxwriter: $depends"
+    for package in fonts-liberation2 adduser qt6-translations-l10n; do
+        grep -qE "(^|, )$package(,|$)" <<<"$depends" || fail "$name does not depend on $package"
+    done
+    # The maintainer scripts that make the group and the shared table.
+    rm -rf "$work/control"
+    dpkg-deb -e "$deb" "$work/control"
+    for script in postinst postrm; do
+        [ -x "$work/control/$script" ] || fail "$name has no executable $script"
+    done
+    grep -q 'addgroup --system --quiet marks' "$work/control/postinst" || fail "$name: postinst makes no group"
+    grep -q '/var/lib/marks/Data.fmy' "$work/control/postrm" || fail "$name: postrm names no table"
+    # The program as installed is stripped and carries the hardening flags.
+    program=$work/deb-$release/usr/lib/marks/marks
+    file -L "$program" | grep -q ', stripped' || fail "$name: the program is not stripped"
+    readelf -d "$program" | grep -q 'BIND_NOW' || fail "$name: the program is not linked with -z now"
+    readelf -d "$program" | grep -q 'FLAGS_1.*PIE' || fail "$name: the program is not a PIE"
+    readelf -s --wide "$program" | grep '__[a-z_]*_chk@' >/dev/null || fail "$name: no fortified calls"
+    [ "$failures" -ne "$before" ] || pass "$name: the system layout, the dependencies and the hardening flags"
+    [ "$release" != "$host_release" ] || host_deb=$work/deb-$release
 done
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency found by dpkg-shlibdeps"
-for package in fonts-liberation2 adduser qt6-translations-l10n libxlsxwriter4; do
-    dpkg-deb -f "$deb" Depends | grep -qw "$package" || fail "the package does not depend on $package"
-done
-# The program as installed is stripped and carries the hardening flags.
-file -L "$work/deb/usr/lib/marks/marks" | grep -q ', stripped' || fail "the program is not stripped"
-readelf -d "$work/deb/usr/lib/marks/marks" | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
-lintian --pedantic --display-experimental --fail-on none "$deb" >"$work/lintian.log" 2>&1 || true
-grep -v 'running with root privileges' "$work/lintian.log" || true
-if grep -E '^[EW]: ' "$work/lintian.log" >/dev/null; then
-    fail "lintian reports errors or warnings"
-else
-    pass "lintian --pedantic: no errors, no warnings"
-fi
 
 # --- folder layout ---------------------------------------------------------
 cmake -S "$root" -B "$dir" -DMARKS_INSTALL_LAYOUT=folder >/dev/null
@@ -251,7 +274,12 @@ bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail "th
 side="$work/Мои программы/marks-$version"
 mkdir -p "$(dirname "$side")"
 cp -a "$folder" "$side"
-bash "$here/menu-entries.sh" "$work/deb" "$side" || fail "the package's and the folder's menu entries"
+# The package of this machine's own release, whose program runs here.
+if [ -n "$host_deb" ]; then
+    bash "$here/menu-entries.sh" "$host_deb" "$side" || fail "the package's and the folder's menu entries"
+else
+    fail "no package for this machine's release ($host_release) to try beside the folder"
+fi
 
 # --- the bundled folder ----------------------------------------------------
 bundled_name=marks-$version-linux-$(uname -m)-bundled
@@ -274,8 +302,13 @@ grep -q "$bundled/plugins" "$work/plugins.log" || fail "Qt does not look for plu
 bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail "the bundled folder's program"
 
 # --- the teacher's guide and the Russian manual page in every form -------
-bash "$here/guide-check.sh" trees "$dir" "$work/system" "$work/deb" "$folder" \
-    "$work/tar/marks-$version-linux-$(uname -m)" "$bundled" || fail "the guide"
+packages=()
+for release in $(debian_releases); do
+    deb=$(debian_package "$dir" "$release") || continue
+    packages+=("$work/deb-$release" "${deb%.deb}.shots")
+done
+bash "$here/guide-check.sh" trees "$dir" "$work/system" "$folder" \
+    "$work/tar/marks-$version-linux-$(uname -m)" "$bundled" "${packages[@]}" || fail "the guide"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

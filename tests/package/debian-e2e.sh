@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage (as root): tests/package/debian-e2e.sh DEB [BUNDLED-TARBALL [MIRROR]]
-# The Debian package on a fresh Debian 12 system: debootstrap makes a chroot,
-# apt installs the package (its dependencies from MIRROR), and the program,
-# under Xvfb in the chroot, is driven through the accessibility bus:
+# Usage (as root): tests/package/debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]
+# The Debian package built for RELEASE (a codename: bookworm, trixie) on a
+# fresh system of that release: a throw-away overlay of its clean test chroot
+# (scripts/debian-chroot.sh, made from this machine's own archive), where apt
+# installs the package and the program, under Xvfb, is driven through the
+# accessibility bus:
 #   - first, before any Qt is installed, the bundled folder (when given)
 #     loads the sample beside it and saves it;
 #   - the first start shows the empty table the package wrote, no error box;
@@ -15,37 +17,30 @@
 #     saving, and the table stays as it was;
 #   - an upgrade to a rebuilt package (a higher version) keeps the table
 #     byte for byte, and so does a purge, which says where the table is.
-# Needs network access to the mirror and about 600 MB in /var/tmp; takes a few
-# minutes. Not part of scripts/test.sh, which runs without root.
+# Needs the archive and about 1 GB in /var/cache/marks-chroots; takes a few
+# minutes (the first run of a day longer: it makes the chroot).
 set -euo pipefail
-deb_name=$(basename "$1")
-bundled_tarball=${2:+$(realpath "$2")}
+release=${1:?usage: debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]}
+deb_name=$(basename "${2:?usage: debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]}")
+bundled_tarball=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# By default the archive this machine itself installs from.
-mirror=${3:-$("$here/../../scripts/apt-sources.sh" mirror)}
-[ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources: give one"; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
+source "$here/../../scripts/debian-chroot.sh"
 
-chroot_dir=$(mktemp -d /var/tmp/marks-e2e.XXXXXX)
-# The system's root: every user must be able to enter it.
-chmod 755 "$chroot_dir"
-# Downloaded packages kept for the next run.
-cache=/var/cache/marks-e2e
-mkdir -p "$cache/debootstrap" "$cache/apt/partial"
-mounts=()
 xvfb_pid=""
-# The package as it is now, whatever rebuilds it meanwhile.
-deb=$chroot_dir.deb
 cleanup() {
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount -l "${mounts[i]}" 2>/dev/null || true
-    done
-    rm -rf --one-file-system "$chroot_dir"
-    rm -f "$deb"
+    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
+    chroot_close
 }
 trap cleanup EXIT
-cp "$1" "$deb"
+
+began=$(date +%s)
+chroot_open test "$release"
+echo "$release chroot ready in $(($(date +%s) - began)) s"
+# The package as it is now, whatever rebuilds it meanwhile.
+deb=$chroot_dir/root/$deb_name
+cp "$2" "$deb"
 
 failures=0
 fail() {
@@ -60,24 +55,8 @@ in_chroot() {
         DEBIAN_FRONTEND=noninteractive "$@"
 }
 
-began=$(date +%s)
-echo "debootstrap bookworm into $chroot_dir"
-debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$chroot_dir" "$mirror" >"$chroot_dir.debootstrap.log" 2>&1 ||
-    { cat "$chroot_dir.debootstrap.log"; exit 1; }
-rm -f "$chroot_dir.debootstrap.log"
-for mount in proc sys dev dev/pts; do
-    mkdir -p "$chroot_dir/$mount"
-    mount --bind "/$mount" "$chroot_dir/$mount"
-    mounts+=("$chroot_dir/$mount")
-done
-mount --bind "$cache/apt" "$chroot_dir/var/cache/apt/archives"
-mounts+=("$chroot_dir/var/cache/apt/archives")
-echo "debootstrap took $(($(date +%s) - began)) s"
-
-# What the test drives the program with.
+# The lists of the day the chroot was made: the archive may have moved since.
 in_chroot apt-get update -qq
-in_chroot apt-get install -y -qq --no-install-recommends \
-    xvfb xauth dbus at-spi2-core python3-pyatspi >/dev/null
 in_chroot useradd --create-home anna
 in_chroot useradd --create-home boris
 in_chroot useradd --create-home vera
@@ -132,7 +111,6 @@ if [ -n "$bundled_tarball" ]; then
     fi
 fi
 
-cp "$deb" "$chroot_dir/root/$deb_name"
 # The package as a user installs it.
 in_chroot apt-get install -y -qq --no-install-recommends "/root/$deb_name" >/dev/null
 pass "apt installed $deb_name"
@@ -197,7 +175,10 @@ drive boris denied || fail "the user outside the group"
 rebuilt=$chroot_dir/root/rebuilt
 dpkg-deb -R "$deb" "$rebuilt"
 version=$(sed -n 's/^Version: //p' "$rebuilt/DEBIAN/control")
-sed -i "s/^Version: .*/Version: ${version%-*}-$((${version##*-} + 1))/" "$rebuilt/DEBIAN/control"
+# 1.0-1~deb12u1 becomes 1.0-2~deb12u1.
+revision=${version##*-}
+number=${revision%%[!0-9]*}
+sed -i "s/^Version: .*/Version: ${version%-*}-$((number + 1))${revision#"$number"}/" "$rebuilt/DEBIAN/control"
 dpkg-deb -b --root-owner-group "$rebuilt" "$chroot_dir/root/upgrade.deb" >/dev/null
 in_chroot apt-get install -y -qq /root/upgrade.deb >/dev/null
 [ "$(in_chroot dpkg-query -W -f='${Version}' marks)" != "$version" ] || fail "the upgrade did not happen"

@@ -17,7 +17,27 @@ import subprocess
 import sys
 import time
 
-from program_driver import box, button, fail, find, showing, start, wait_for
+from gi.repository import Gio, GLib
+
+
+def own_accessibility_bus():
+    """Connects this driver to its session's own accessibility bus. Where
+    several users share one display, AT-SPI would otherwise take the bus the
+    display names, the first user's, which no other user may open. Only the
+    driver is told: Debian 12's Qt does not register on a bus named to it."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                              GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None)
+    os.environ["AT_SPI_BUS_ADDRESS"] = reply.unpack()[0]
+    import pyatspi
+    pyatspi.Registry.getDesktop(0)
+    del os.environ["AT_SPI_BUS_ADDRESS"]
+
+
+own_accessibility_bus()
+
+import pyatspi  # noqa: E402
+from program_driver import box, button, fail, find, showing, start, wait_for  # noqa: E402
 
 FIRST_LOADED = "/tmp/marks-first-loaded"
 OTHER_SAVED = "/tmp/marks-other-saved"
@@ -28,7 +48,7 @@ def box_text(app):
     dialog = box(app)
     if dialog is None:
         return None
-    label = find(dialog, lambda n: n.getRoleName() == "label" and n.name)
+    label = find(dialog, lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.name)
     return label.name if label is not None else ""
 
 

@@ -6,10 +6,12 @@
 #   guide-check.sh entries system|folder BUILDDIR
 #       the lines the guide adds to check.sh's manifest of a layout: the
 #       guide's files as the build made them, and the Russian manual page
-#   guide-check.sh trees BUILDDIR SYSTEM DEB FOLDER TARBALL BUNDLED
+#   guide-check.sh trees BUILDDIR SYSTEM FOLDER TARBALL BUNDLED [DEB SHOTS]...
 #       each installed tree carries the build's guide byte for byte, its
-#       pictures those the screenshot run took; the package's menu entry
-#       opens it; `man -L ru marks` shows the Russian page from the package
+#       pictures those the screenshot run took; each release's package (DEB,
+#       unpacked) carries the guide its own build made, its pictures those
+#       of that build's screenshot run (SHOTS); each package's menu entry
+#       opens it; `man -L ru marks` shows the Russian page from each package
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -52,49 +54,72 @@ check_tree() {
 }
 
 trees() {
-    local dir=$1 system=$2 deb=$3 folder=$4 tarball=$5 bundled=$6
+    local dir=$1 system=$2 folder=$3 tarball=$4 bundled=$5
     local built=$dir/docs/guide/html
+    shift 5
     # The build's guide itself: its pictures the screenshot run's, its
     # messages the program's.
     /usr/bin/python3 "$root/tests/guide/check_guide.py" "$built" "$dir/docs/guide/shots" "$root" \
         >"$dir/guide-check.log" || { cat "$dir/guide-check.log"; fail "the build's guide"; }
     check_tree "the system layout" "$system/usr/share/doc/marks/guide" "$built"
-    check_tree "the package" "$deb/usr/share/doc/marks/guide" "$built"
     check_tree "the folder layout" "$folder/guide" "$built"
     check_tree "the tarball" "$tarball/guide" "$built"
     check_tree "the bundled folder" "$bundled/guide" "$built"
+    while [ $# -ge 2 ]; do
+        package "$1" "$2" "$built"
+        shift 2
+    done
+    [ "$failures" -eq 0 ]
+}
+
+# package DEB SHOTS BUILT: a package built in its release's chroot carries
+# the guide that build made from the program it built there.
+package() {
+    local deb=$1 shots=$2 built=$3 name
+    name="the package for ${deb##*/deb-}"
+    local guide=$deb/usr/share/doc/marks/guide
+    if [ ! -f "$guide/index.html" ]; then
+        fail "$name has no guide"
+        return
+    fi
+    diff <(cd "$built" && find . -type f | LC_ALL=C sort) <(cd "$guide" && find . -type f | LC_ALL=C sort) ||
+        fail "$name's guide holds other files than the build's"
+    if /usr/bin/python3 "$root/tests/guide/check_guide.py" "$guide" "$shots" "$root" >"$deb.guide.log"; then
+        echo "PASS: $name carries its own build's guide, its pictures that build's"
+    else
+        cat "$deb.guide.log"
+        fail "$name's guide against its build's screenshot run and the messages"
+    fi
 
     # The menu entry's action opens the package's guide.
     local entry=$deb/usr/share/applications/org.schoolmarks.marks.desktop
     local target
     target=$(sed -n '/^\[Desktop Action guide\]/,/^\[/s/^Exec=xdg-open //p' "$entry")
     grep -qx 'Name\[ru\]=Руководство' <(sed -n '/^\[Desktop Action guide\]/,/^\[/p' "$entry") ||
-        fail "the menu entry has no action «Руководство»"
-    grep -qx 'Actions=guide;' "$entry" || fail "the menu entry does not list its action guide"
+        fail "$name: the menu entry has no action «Руководство»"
+    grep -qx 'Actions=guide;' "$entry" || fail "$name: the menu entry does not list its action guide"
     [ -n "$target" ] && [ -f "$deb$target" ] ||
-        fail "the action «Руководство» opens '$target', which the package does not hold"
+        fail "$name: the action «Руководство» opens '$target', which the package does not hold"
 
     # man finds the Russian page under a Russian locale, and the English one otherwise.
     local page
     page=$(MANPATH="$deb/usr/share/man" MANWIDTH=80 man -L ru marks 2>/dev/null | col -b || true)
     if grep -q 'ОПИСАНИЕ' <<<"$page" && grep -q 'Руководство пользователя' <<<"$page"; then
-        echo "PASS: man -L ru marks shows the Russian page"
+        echo "PASS: $name: man -L ru marks shows the Russian page"
     else
-        fail "man -L ru marks does not show the Russian page"
+        fail "$name: man -L ru marks does not show the Russian page"
     fi
     page=$(MANPATH="$deb/usr/share/man" MANWIDTH=80 man -L C marks 2>/dev/null | col -b || true)
-    grep -q 'DESCRIPTION' <<<"$page" || fail "man -L C marks does not show the English page"
-    man --warnings -l -Tutf8 -Z "$deb/usr/share/man/ru/man1/marks.1.gz" 2>"$dir/man-ru.log" >/dev/null
-    [ ! -s "$dir/man-ru.log" ] || { fail "the Russian manual page has warnings:"; cat "$dir/man-ru.log"; }
-
-    [ "$failures" -eq 0 ]
+    grep -q 'DESCRIPTION' <<<"$page" || fail "$name: man -L C marks does not show the English page"
+    man --warnings -l -Tutf8 -Z "$deb/usr/share/man/ru/man1/marks.1.gz" 2>"$deb.man-ru.log" >/dev/null
+    [ ! -s "$deb.man-ru.log" ] || { fail "$name: the Russian manual page has warnings:"; cat "$deb.man-ru.log"; }
 }
 
 case ${1:-} in
     entries) entries "$2" "$3" ;;
     trees) trees "${@:2}" ;;
     *)
-        sed -n '3,12s/^# \{0,1\}//p' "$0" >&2
+        sed -n '3,14s/^# \{0,1\}//p' "$0" >&2
         exit 2
         ;;
 esac

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What every driver of the real program through the accessibility bus needs:
-starting it, finding a control, waiting for one, and failing with a message."""
+starting it, finding a control, waiting for one, and failing with a message.
+Roles are compared by value: their names change between AT-SPI versions
+(Debian 13's calls a push button "button")."""
 import subprocess
 import sys
 import time
@@ -23,7 +25,7 @@ def find(node, predicate, depth=0):
         return node
     for index in range(node.childCount):
         child = node.getChildAtIndex(index)
-        if child is not None and child.getRoleName() == "table cell":
+        if child is not None and child.getRole() == pyatspi.ROLE_TABLE_CELL:
             continue
         found = find(child, predicate, depth + 1)
         if found is not None:
@@ -60,13 +62,14 @@ def box(app):
     own: the grids' thousands of cells need no walk."""
     for index in range(app.childCount):
         window = app.getChildAtIndex(index)
-        if window is not None and window.getRoleName() in ("dialog", "alert") and showing(window):
+        if window is not None and window.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) \
+                and showing(window):
             return window
     return None
 
 
 def button(app, names):
-    return find(app, lambda n: n.getRoleName() == "push button" and n.name in names)
+    return find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in names)
 
 
 def start(program):
@@ -83,5 +86,5 @@ def start(program):
         return None
 
     app = wait_for("the program on the accessibility bus", application)
-    table = wait_for("the student grid", lambda: find(app, lambda n: n.getRoleName() == "table"))
+    table = wait_for("the student grid", lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_TABLE))
     return process, app, table.queryTable()
