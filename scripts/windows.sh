@@ -16,8 +16,11 @@ cmake --build "$build" --parallel "$(nproc)"
 
 source "$root/tests/support/display.sh"
 start_xvfb "$build/xvfb.log"
+# A desktop's window manager: without one, Wine waits about two seconds for
+# every window it activates.
+start_openbox "$build/openbox.log"
 wine_prefix "$build/wine"
-trap 'wine_stop; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'wine_stop; kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
 
 # Wine's own loader now and then trips an assertion in ld.so as a process
 # exits ("dl-fini.c: ... Assertion"), after the test has passed; such a run
