@@ -61,7 +61,7 @@ def control(node, predicate, depth=0):
         return None
     if predicate(node):
         return node
-    if node.getRoleName() == "table":
+    if node.getRole() == pyatspi.ROLE_TABLE:
         return None
     for index in range(node.childCount):
         found = control(node.getChildAtIndex(index), predicate, depth + 1)
@@ -71,14 +71,14 @@ def control(node, predicate, depth=0):
 
 
 def button(node, names):
-    return control(node, lambda n: n.getRoleName() == "push button" and n.name in names)
+    return control(node, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in names)
 
 
 def texts(node):
     found = []
 
     def collect(child):
-        if child.getRoleName() == "label" and child.name:
+        if child.getRole() == pyatspi.ROLE_LABEL and child.name:
             found.append(child.name)
         return False
 
@@ -185,7 +185,7 @@ def main():
     press(app, ("Расчитать средний бал по каждому району",))
     form2 = window("Form2")
     tables = []
-    control(app, lambda n: n.getRoleName() == "table" and showing(n) and tables.append(n) and False)
+    control(app, lambda n: n.getRole() == pyatspi.ROLE_TABLE and showing(n) and tables.append(n) and False)
     ranking = [t.queryTable() for t in tables if t.queryTable().nColumns == 2]
     if not ranking:
         fail("no district grid")

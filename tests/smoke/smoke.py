@@ -4,6 +4,8 @@ import os
 import subprocess
 import sys
 
+import pyatspi
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from program_driver import fail, find, start, wait_for
 
@@ -40,7 +42,7 @@ def main():
             fail("the screenshot is nearly blank")
         print("PASS: screenshot " + screenshot)
 
-    exit_button = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Выход")
+    exit_button = find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Выход")
     if exit_button is None:
         fail("no button Выход")
     exit_button.queryAction().doAction(0)
