@@ -3,12 +3,13 @@
 # Usage: wine-qtest.sh WINE TEST.exe [ARGS...]
 # A window test under Wine. With no console, QtTest on Windows writes its log
 # to the debugger rather than to standard output, so a failing test would say
-# nothing; its log goes to a file beside it instead and is printed from there.
+# nothing; its log goes to a file instead, outside the test's folder (whose
+# files some tests count), and is printed from there.
 set -uo pipefail
 wine=${1:?usage: wine-qtest.sh WINE TEST.exe [ARGS...]}
 test=${2:?usage: wine-qtest.sh WINE TEST.exe [ARGS...]}
 shift 2
-log=$(mktemp "${test%.exe}.XXXXXX.log")
+log=$(mktemp --tmpdir "$(basename "$test" .exe).XXXXXX.log")
 trap 'rm -f "$log"' EXIT
 # Wine sees the Linux root as drive Z:.
 "$wine" "$test" -o "Z:$log,txt" "$@"
