@@ -293,7 +293,8 @@ def check_registry_present(prefix, install_dir, setup):
         if values.get(name) != 1:
             raise Fault(f"{name} is {values.get(name)!r}, not dword 1")
     size = values.get("EstimatedSize")
-    folder = sum(os.path.getsize(os.path.join(install_dir, n)) for n in os.listdir(install_dir))
+    folder = sum(os.path.getsize(os.path.join(top, n))
+                 for top, _, names in os.walk(install_dir) for n in names)
     if not isinstance(size, int) or abs(size - folder / 1024) > 4:
         raise Fault(f"EstimatedSize is {size!r} KB; the folder holds {folder / 1024:.0f} KB")
 
