@@ -18,9 +18,8 @@ ExportCommand::Writer writerOf(WorkbookCommand::Maker make) {
         WorkbookSheet sheet = make();
         WorkbookFile workbook(sheet.name, QDateTime::currentDateTime());
         workbook.add(std::move(sheet));
-        QString reason;
-        if (!workbook.save(path, &reason)) {
-            return ExportCommand::Failure{reason};
+        if (const std::optional<WorkbookError> failed = workbook.save(path)) {
+            return ExportCommand::Failure{failed->reason()};
         }
         return std::nullopt;
     };
