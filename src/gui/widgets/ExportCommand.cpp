@@ -64,6 +64,7 @@ bool ExportCommand::ask(QWidget& parent) {
 }
 
 bool ExportCommand::saveTo(const QString& path) const {
+    // A writer that throws has failed too: its box comes first, then this one.
     std::optional<Failure> failed = Failure{};
     ErrorHandling::run([&] { failed = write_(path); });
     if (failed) {
