@@ -82,7 +82,7 @@ void fullTableWorkbookOverText(benchmark::State& state) {
         const auto t1 = Clock::now();
         marks::gui::WorkbookFile file(QStringLiteral("marks"), QDateTime::currentDateTime());
         file.add(sheet);
-        const bool written = file.save(workbook);
+        const bool written = !file.save(workbook);
         const auto t2 = Clock::now();
         if (!written) {
             state.SkipWithError("no workbook was written");

@@ -123,7 +123,7 @@ class QtTranslationTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() { SaveFileDialog::documentFolder() = folder_.path(); }
+    void init() { SaveFileDialog::setDocumentFolder(folder_.path()); }
 
     // The PDF's dialog in Russian, and so its question before replacing
     // «Карта.pdf», which No answers and leaves the file.

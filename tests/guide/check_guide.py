@@ -206,12 +206,13 @@ def message_texts(root):
                         texts += literals(value)
                 for text in texts:
                     add(name, text)
-            # A reason the caller adds to its box.
-            for value in re.findall(r"\breason\s*=\s*(QStringLiteral\((?:\s*\"(?:[^\"\\]|\\.)*\")+\s*\))",
-                                    source):
+            # A reason the caller adds to its box, and the box of a command
+            # that writes a file, given to it as its failure.
+            for given, value in re.findall(r"\b(reason|failure)\s*=\s*(QStringLiteral\((?:\s*\"(?:[^\"\\]|\\.)*\")+\s*\))",
+                                           source):
                 texts = literals(value)
                 for text in texts:
-                    add(name + ":reason", text)
+                    add(name + ":" + given, text)
     if calls == 0:
         fail("no message box call was found in src/gui")
     return messages

@@ -3,13 +3,12 @@
 
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
-#include "widgets/SaveFileDialog.h"
+#include "widgets/ExportCommand.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -19,40 +18,53 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
+#include <optional>
+
 namespace marks::gui {
 
 namespace {
 
 constexpr qreal kMarginMillimetres = 15;
-const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 
 }  // namespace
 
 PrintCommands::PrintCommands(QWidget& window, QString title, Maker make, Ready ready)
-    : QObject(&window),
-      window_(window),
-      title_(std::move(title)),
-      make_(std::move(make)),
-      ready_(std::move(ready)) {
+    : QObject(&window), window_(window), title_(std::move(title)), make_(std::move(make)) {
     print_ = new QAction(QStringLiteral("Печать…"), this);
     print_->setObjectName(QStringLiteral("Print"));
     print_->setShortcuts(QKeySequence::Print);
     print_->setShortcutContext(Qt::WindowShortcut);
     print_->setShortcutVisibleInContextMenu(true);
-    pdf_ = new QAction(QStringLiteral("Сохранить как PDF…"), this);
-    pdf_->setObjectName(QStringLiteral("SavePdf"));
-    pdf_->setShortcutVisibleInContextMenu(true);
+    pdf_ = new ExportCommand(
+        window_,
+        {.command = QStringLiteral("Сохранить как PDF…"),
+         .objectName = QStringLiteral("SavePdf"),
+         .file = {QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")},
+         .failure = QStringLiteral("Не удалось сохранить документ в файл «%1».")},
+        title_ + QStringLiteral(".pdf"),
+        [this](const QString& path) -> std::optional<ExportCommand::Failure> {
+            if (writePdf(path)) {
+                return std::nullopt;
+            }
+            return ExportCommand::Failure{};
+        },
+        std::move(ready));
+    // Paper and PDF take the same document: when there is one for either.
+    print_->setEnabled(pdf_->action()->isEnabled());
+    connect(pdf_->action(), &QAction::enabledChanged, print_, &QAction::setEnabled);
     // The shortcut works wherever the focus is in the window.
     window_.addAction(print_);
     connect(print_, &QAction::triggered, this, &PrintCommands::print);
-    connect(pdf_, &QAction::triggered, this, &PrintCommands::savePdf);
-    updateActions();
+}
+
+QAction* PrintCommands::pdfAction() const {
+    return pdf_->action();
 }
 
 void PrintCommands::addTo(QMenu& menu) {
     menu.addSeparator();
     menu.addAction(print_);
-    menu.addAction(pdf_);
+    menu.addAction(pdf_->action());
     connect(&menu, &QMenu::aboutToShow, this, &PrintCommands::updateActions);
 }
 
@@ -60,22 +72,15 @@ void PrintCommands::addToWindow() {
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     window_.removeAction(print_);
-    window_.addActions({separator, print_, pdf_});
+    window_.addActions({separator, print_, pdf_->action()});
 }
 
 void PrintCommands::follow(const QAbstractItemView& grid) {
-    const QAbstractItemModel* model = grid.model();
-    connect(model, &QAbstractItemModel::dataChanged, this, &PrintCommands::updateActions);
-    connect(model, &QAbstractItemModel::modelReset, this, &PrintCommands::updateActions);
-    connect(grid.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &PrintCommands::updateActions);
-    updateActions();
+    pdf_->follow(grid);
 }
 
 void PrintCommands::updateActions() {
-    const bool ready = ready_();
-    print_->setEnabled(ready);
-    pdf_->setEnabled(ready);
+    pdf_->updateAction();
 }
 
 void PrintCommands::prepare(QPrinter& printer, const PrintDocument& document) {
@@ -152,8 +157,8 @@ void PrintCommands::printFromPreview(QPrintPreviewDialog& preview) {
     // Qt makes the preview's printer a PDF one when there is no printer.
     if (!hasPrinter() || preview.printer()->outputFormat() != QPrinter::NativeFormat) {
         if (MessageBoxes::offer(QStringLiteral("Принтер не найден. Сохранить документ как PDF?"),
-                                pdf_->text()) &&
-            askForPdf(preview)) {
+                                pdf_->action()->text()) &&
+            pdf_->ask(preview)) {
             preview.accept();
         }
         return;
@@ -170,48 +175,28 @@ bool PrintCommands::hasPrinter() {
 }
 
 void PrintCommands::savePdf() {
-    askForPdf(window_);
-}
-
-bool PrintCommands::askForPdf(QWidget& parent) {
-    updateActions();
-    if (!pdf_->isEnabled()) {
-        return false;
-    }
-    const QString path = SaveFileDialog::ask(
-        parent, QStringLiteral("Сохранить как PDF"),
-        QDir(SaveFileDialog::documentFolder()).filePath(title_ + QStringLiteral(".pdf")),
-        {{kPdfFilter, QStringLiteral("pdf")}});
-    if (path.isEmpty()) {
-        return false;
-    }
-    SaveFileDialog::documentFolder() = QFileInfo(path).absolutePath();
-    return saveTo(path);
+    pdf_->ask(window_);
 }
 
 bool PrintCommands::saveTo(const QString& path) const {
-    bool saved = false;
-    ErrorHandling::run([&] {
-        const std::unique_ptr<PrintDocument> made = makeDocument();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setCreator(QCoreApplication::applicationName());
-        printer.setDocName(title_);
-        // The system's paper is its default printer's; A4 where there is none.
-        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
-        const QPageSize paper = system.isNull() || !system.defaultPageSize().isValid()
-                                    ? QPageSize(QPageSize::A4)
-                                    : system.defaultPageSize();
-        printer.setPageSize(paper);
-        prepare(printer, *made);
-        saved = made->paint(printer) && printer.printerState() != QPrinter::Error;
-    });
-    if (!saved) {
-        MessageBoxes::error(QStringLiteral("Не удалось сохранить документ в файл «%1».")
-                                .arg(QDir::toNativeSeparators(path)));
-    }
-    return saved;
+    return pdf_->saveTo(path);
+}
+
+bool PrintCommands::writePdf(const QString& path) const {
+    const std::unique_ptr<PrintDocument> made = makeDocument();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setCreator(QCoreApplication::applicationName());
+    printer.setDocName(title_);
+    // The system's paper is its default printer's; A4 where there is none.
+    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+    const QPageSize paper = system.isNull() || !system.defaultPageSize().isValid()
+                                ? QPageSize(QPageSize::A4)
+                                : system.defaultPageSize();
+    printer.setPageSize(paper);
+    prepare(printer, *made);
+    return made->paint(printer) && printer.printerState() != QPrinter::Error;
 }
 
 }  // namespace marks::gui

@@ -18,6 +18,8 @@ class QWidget;
 
 namespace marks::gui {
 
+class ExportCommand;
+
 // A window's way to paper: «Печать…» (Ctrl+P) shows a preview whose print
 // button leads to the system's print dialog; «Сохранить как PDF…» asks for
 // a file, named after the document. Both are enabled only while there is
@@ -42,7 +44,7 @@ class PrintCommands : public QObject {
     void follow(const QAbstractItemView& grid);
 
     QAction* printAction() const { return print_; }
-    QAction* pdfAction() const { return pdf_; }
+    QAction* pdfAction() const;
 
     // Sets a printer up for the document: margins, and the orientation the
     // document prefers on the printer's paper. The paper stays the printer's.
@@ -65,7 +67,7 @@ class PrintCommands : public QObject {
 
   private:
     std::unique_ptr<PrintDocument> makeDocument() const;
-    bool askForPdf(QWidget& parent);
+    bool writePdf(const QString& path) const;
     void takePrintButton(QPrintPreviewDialog& preview);
     void printFromPreview(QPrintPreviewDialog& preview);
     static bool paintOn(QPrinter& printer, const PrintDocument& document);
@@ -73,9 +75,8 @@ class PrintCommands : public QObject {
     QWidget& window_;
     QString title_;
     Maker make_;
-    Ready ready_;
     QAction* print_;
-    QAction* pdf_;
+    ExportCommand* pdf_;
 };
 
 }  // namespace marks::gui

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/TableDocument.h"
 
+#include "grid/StringGrid.h"
 #include "print/PageFrame.h"
 #include "print/TableLayout.h"
+#include "rows/DocumentRows.h"
 
-#include <QAbstractItemModel>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
-#include <QTableView>
 
 #include <algorithm>
 
@@ -46,11 +46,6 @@ std::pair<int, int> pagesAsked(const QPagedPaintDevice& device, int pageCount) {
     return {std::max(1, printer->fromPage()), std::min(pageCount, printer->toPage())};
 }
 
-bool isBlock(const CellRange& selection) {
-    return !selection.empty() &&
-           (selection.left != selection.right || selection.top != selection.bottom);
-}
-
 }  // namespace
 
 struct TableDocument::Plan {
@@ -68,74 +63,23 @@ TableDocument::TableDocument(QStringList headings, QList<int> shares, QList<QStr
       rows_(std::move(rows)),
       elide_(elide) {}
 
-bool TableDocument::gridHasRows(const QTableView& grid, const CellRange& selection) {
-    if (isBlock(selection)) {
-        return true;
-    }
-    const QAbstractItemModel& model = *grid.model();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        for (int column = 0; column < model.columnCount(); ++column) {
-            if (!model.index(row, column).data().toString().isEmpty()) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-TableDocument TableDocument::fromGrid(const QTableView& grid, const CellRange& selection,
+TableDocument TableDocument::fromGrid(const StringGrid& grid, const CellRange& selection,
                                       const QList<int>& wide) {
-    const QAbstractItemModel& model = *grid.model();
-    CellRange block{0, 1, model.columnCount() - 1, 0};
-    if (isBlock(selection)) {
-        block = {selection.left, std::max(1, selection.top), selection.right, selection.bottom};
-    } else {
-        for (int row = model.rowCount(); row >= 1 && block.bottom == 0; --row) {
-            for (int column = block.left; column <= block.right; ++column) {
-                if (!model.index(row - 1, column).data().toString().isEmpty()) {
-                    block.bottom = row;
-                    break;
-                }
-            }
-        }
-    }
-    QStringList headings;
+    const DocumentRows rows = DocumentRows::classList(*grid.cellModel(), selection);
     QList<int> shares;
-    for (int column = block.left; column <= block.right; ++column) {
-        headings << model.headerData(column, Qt::Horizontal).toString();
+    for (const int column : rows.columns()) {
         shares << (wide.contains(column) ? grid.columnWidth(column) : 0);
     }
-    QList<QStringList> rows;
-    for (int row = block.top; row <= block.bottom; ++row) {
-        QStringList texts;
-        for (int column = block.left; column <= block.right; ++column) {
-            texts << model.index(row - 1, column).data().toString();
-        }
-        rows << texts;
-    }
-    return {headings, shares, rows, grid.textElideMode()};
+    return {rows.headings(), shares, rows.rows(), grid.textElideMode()};
 }
 
-TableDocument TableDocument::ranked(const QTableView& grid, int keyColumn) {
-    const QAbstractItemModel& model = *grid.model();
-    QStringList headings{QStringLiteral("Место")};
-    QList<int> shares{0};
-    for (int column = 0; column < model.columnCount(); ++column) {
-        headings << model.headerData(column, Qt::Horizontal).toString();
+TableDocument TableDocument::ranked(const StringGrid& grid, int keyColumn) {
+    const DocumentRows rows = DocumentRows::ranking(*grid.cellModel(), keyColumn);
+    QList<int> shares;
+    for (const int column : rows.columns()) {
         shares << (column == keyColumn ? 1 : 0);
     }
-    QList<QStringList> rows;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (model.index(row, keyColumn).data().toString().isEmpty()) {
-            continue;
-        }
-        QStringList texts{QString::number(rows.size() + 1)};
-        for (int column = 0; column < model.columnCount(); ++column) {
-            texts << model.index(row, column).data().toString();
-        }
-        rows << texts;
-    }
-    return {headings, shares, rows, grid.textElideMode()};
+    return {rows.headings(), shares, rows.rows(), grid.textElideMode()};
 }
 
 QFont TableDocument::cellFont() {
@@ -155,59 +99,6 @@ QPageLayout::Orientation TableDocument::bestOrientation(const QPageLayout& layou
     return measured.neededWidth() <= across ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
 
-bool TableDocument::isBlank(qsizetype row) const {
-    return std::all_of(rows_[row].begin(), rows_[row].end(),
-                       [](const QString& text) { return text.isEmpty(); });
-}
-
-QList<TableDocument::PageRows> TableDocument::paginate(int perPage) const {
-    const qsizetype count = rows_.size();
-    QList<PageRows> pages;
-    qsizetype next = 0;
-    while (next < count) {
-        if (!pages.isEmpty()) {
-            // The empty rows after a district end at a page break.
-            while (next < count && isBlank(next)) {
-                ++next;
-            }
-            if (next == count) {
-                break;
-            }
-        }
-        qsizetype end = std::min(count, next + perPage);
-        if (end < count && !isBlank(end) && !isBlank(end - 1)) {
-            // The break would split a district: before it instead, when a
-            // page of its own holds it.
-            qsizetype start = end;
-            while (start > next && !isBlank(start - 1)) {
-                --start;
-            }
-            qsizetype stop = end;
-            while (stop < count && !isBlank(stop)) {
-                ++stop;
-            }
-            if (start > next && stop - start <= perPage) {
-                end = start;
-            }
-        }
-        qsizetype last = end;
-        if (end < count) {
-            while (last > next && isBlank(last - 1)) {
-                --last;
-            }
-            if (last == next) {
-                last = end;
-            }
-        }
-        pages.append({next, last});
-        next = end;
-    }
-    if (pages.isEmpty()) {
-        pages.append({0, 0});
-    }
-    return pages;
-}
-
 TableDocument::Plan TableDocument::plan(const QPagedPaintDevice& device) const {
     const PageFrame frame(device, areaOf(device), {}, {});
     const QRectF body = frame.body();
@@ -219,7 +110,12 @@ TableDocument::Plan TableDocument::plan(const QPagedPaintDevice& device) const {
     plan.padding = layout.padding();
     const int perPage =
         std::max(1, static_cast<int>((body.height() - plan.headingHeight) / plan.rowHeight));
-    plan.pages = paginate(perPage);
+    QList<bool> blank;
+    for (const QStringList& texts : rows_) {
+        blank << std::all_of(texts.begin(), texts.end(),
+                             [](const QString& text) { return text.isEmpty(); });
+    }
+    plan.pages = Pagination::pages(blank, perPage);
     return plan;
 }
 

@@ -6,12 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "print/Pagination.h"
 #include "print/PrintDocument.h"
 #include "records/CellRange.h"
 
-class QTableView;
-
 namespace marks::gui {
+
+class StringGrid;
 
 // A table on paper at a spreadsheet's reading size: its headings repeated
 // at the top of every page, the rows below. Columns without a share are as
@@ -26,24 +27,17 @@ class TableDocument : public PrintDocument {
     TableDocument(QStringList headings, QList<int> shares, QList<QStringList> rows,
                   Qt::TextElideMode elide = Qt::ElideRight);
 
-    // The grid as it shows it, rows 1 to the last one with any text, empty
-    // rows between kept; only the block when `selection` (in grid
-    // coordinates, row 0 the headings) covers more than one cell. The
-    // `wide` columns of the grid take the room that the others leave, in
-    // the proportions of the grid.
-    static TableDocument fromGrid(const QTableView& grid, const CellRange& selection,
+    // The grid's class list (DocumentRows::classList); the `wide` columns
+    // of the grid take the room that the others leave, in the proportions
+    // of the grid.
+    static TableDocument fromGrid(const StringGrid& grid, const CellRange& selection,
                                   const QList<int>& wide);
-    // Whether fromGrid would give any row; cheaper than building it.
-    static bool gridHasRows(const QTableView& grid, const CellRange& selection);
-    // The rows whose `keyColumn` has text, every column, each after its
-    // place (1, 2, 3 …) under «Место»; the key column takes the room.
-    static TableDocument ranked(const QTableView& grid, int keyColumn);
+    // The grid's ranking (DocumentRows::ranking); the key column takes the
+    // room.
+    static TableDocument ranked(const StringGrid& grid, int keyColumn);
 
     // The rows of one page: [first, end) of rows().
-    struct PageRows {
-        qsizetype first = 0;
-        qsizetype end = 0;
-    };
+    using PageRows = Pagination::PageRows;
 
     const QStringList& headings() const { return headings_; }
     const QList<QStringList>& rows() const { return rows_; }
@@ -60,8 +54,6 @@ class TableDocument : public PrintDocument {
   private:
     struct Plan;
     Plan plan(const QPagedPaintDevice& device) const;
-    QList<PageRows> paginate(int perPage) const;
-    bool isBlank(qsizetype row) const;
 
     QStringList headings_;
     QList<int> shares_;

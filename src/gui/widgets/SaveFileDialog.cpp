@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <utility>
+
 namespace marks::gui {
 
 namespace {
@@ -37,15 +39,23 @@ class SuffixingDialog : public QFileDialog {
     const QList<SaveFileDialog::Kind>& kinds_;
 };
 
-}  // namespace
-
-QString& SaveFileDialog::documentFolder() {
+QString& lastFolder() {
     static QString folder = [] {
         const QString documents =
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
     }();
     return folder;
+}
+
+}  // namespace
+
+QString SaveFileDialog::documentFolder() {
+    return lastFolder();
+}
+
+void SaveFileDialog::setDocumentFolder(QString folder) {
+    lastFolder() = std::move(folder);
 }
 
 QString SaveFileDialog::ask(QWidget& parent, const QString& title, const QString& proposedPath,

@@ -20,7 +20,8 @@ class SaveFileDialog {
 
     // Where the next document goes: the documents folder the first time,
     // then the folder last used, for every window and kind alike.
-    static QString& documentFolder();
+    static QString documentFolder();
+    static void setDocumentFolder(QString folder);
 
     // The chosen path, or an empty one when the user cancels. The first kind
     // is chosen at first; `chosen` receives the index of the kind in force.

@@ -3,12 +3,14 @@
 
 #include "ErrorHandling.h"
 #include "MessageBoxes.h"
+#include "grid/CellGridModel.h"
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
 #include "print/PrintCommands.h"
 #include "print/TableDocument.h"
 #include "records/DatabaseFile.h"
 #include "records/DatabasePath.h"
+#include "rows/DocumentRows.h"
 #include "statistics/DistrictAverages.h"
 #include "statistics/StudentAverages.h"
 #include "widgets/OuterGeometry.h"
@@ -91,13 +93,13 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
                 TableDocument::fromGrid(*Sg, commands_->selection(),
                                         {StudentTable::kTownColumn, StudentTable::kNameColumn}));
         },
-        [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
+        [this] { return DocumentRows::hasClassList(*Sg->cellModel(), commands_->selection()); });
     printing->addTo(*commands_->contextMenu());
     printing->follow(*Sg);
     auto* workbook = new WorkbookCommand(
         *this, QStringLiteral("Оценки.xlsx"),
-        [this] { return WorkbookSheet::classList(*Sg, commands_->selection()); },
-        [this] { return TableDocument::gridHasRows(*Sg, commands_->selection()); });
+        [this] { return WorkbookSheet::classList(*Sg->cellModel(), commands_->selection()); },
+        [this] { return DocumentRows::hasClassList(*Sg->cellModel(), commands_->selection()); });
     workbook->addTo(*commands_->contextMenu(), printing->printAction());
     workbook->follow(*Sg);
 

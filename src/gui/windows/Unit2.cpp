@@ -2,11 +2,13 @@
 #include "windows/Unit2.h"
 
 #include "ErrorHandling.h"
+#include "grid/CellGridModel.h"
 #include "grid/GridCommands.h"
 #include "grid/StringGrid.h"
 #include "map/MapView.h"
 #include "print/PrintCommands.h"
 #include "print/TableDocument.h"
+#include "rows/DocumentRows.h"
 #include "widgets/PushButton.h"
 #include "windows/Unit3.h"
 #include "workbook/WorkbookCommand.h"
@@ -33,17 +35,13 @@ TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(for
             return std::make_unique<TableDocument>(
                 TableDocument::ranked(*Sg2, DistrictTable::kTownColumn));
         },
-        [this] {
-            return !TableDocument::ranked(*Sg2, DistrictTable::kTownColumn).rows().isEmpty();
-        });
+        [this] { return DocumentRows::hasRanking(*Sg2->cellModel(), DistrictTable::kTownColumn); });
     printing->addTo(*commands->contextMenu());
     printing->follow(*Sg2);
     auto* workbook = new WorkbookCommand(
         *this, QStringLiteral("Рейтинг районов.xlsx"),
-        [this] { return WorkbookSheet::ranking(*Sg2, DistrictTable::kTownColumn); },
-        [this] {
-            return !WorkbookSheet::ranking(*Sg2, DistrictTable::kTownColumn).rows.isEmpty();
-        });
+        [this] { return WorkbookSheet::ranking(*Sg2->cellModel(), DistrictTable::kTownColumn); },
+        [this] { return DocumentRows::hasRanking(*Sg2->cellModel(), DistrictTable::kTownColumn); });
     workbook->addTo(*commands->contextMenu(), printing->printAction());
     workbook->follow(*Sg2);
 

@@ -5,15 +5,17 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+#include "workbook/WorkbookError.h"
 #include "workbook/WorkbookSheet.h"
 
 namespace marks::gui {
 
 // A spreadsheet file (.xlsx), written by libxlsxwriter. Each sheet has its
 // headings in bold in a frozen top row with an autofilter over the columns,
-// and columns as wide as their texts. A cell the program reads as a number
-// (NumberCell, with the decimal separator in force) is written as that
-// number, shown with the text's own digits; every other text as it is.
+// and columns as wide as their texts (ColumnWidths); each cell is what
+// WorkbookCell makes of its text.
 class WorkbookFile {
   public:
     // The title and the date go into the workbook's properties.
@@ -22,12 +24,11 @@ class WorkbookFile {
     void add(WorkbookSheet sheet);
 
     // Writes the workbook in place of `path`, all or nothing: a file that
-    // is there keeps every byte when the save fails. On failure `reason`,
-    // when given, says what the user can mend, or stays empty.
-    bool save(const QString& path, QString* reason = nullptr) const;
+    // is there keeps every byte when the save fails. Nothing when saved.
+    std::optional<WorkbookError> save(const QString& path) const;
 
   private:
-    bool write(const QString& path, const QString& scratch, QString& reason) const;
+    std::optional<WorkbookError> write(const QString& path, const QString& scratch) const;
 
     QString title_;
     QDateTime created_;

@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/WorkbookSheet.h"
 
-#include "print/TableDocument.h"
-
-#include <QTableView>
+#include "rows/DocumentRows.h"
 
 namespace marks::gui {
 
-WorkbookSheet WorkbookSheet::classList(const QTableView& grid, const CellRange& selection) {
-    const TableDocument table = TableDocument::fromGrid(grid, selection, {});
-    return {QStringLiteral("Оценки"), table.headings(), table.rows()};
+WorkbookSheet WorkbookSheet::classList(const CellGridModel& cells, const CellRange& selection) {
+    const DocumentRows rows = DocumentRows::classList(cells, selection);
+    return {QStringLiteral("Оценки"), rows.headings(), rows.rows()};
 }
 
-WorkbookSheet WorkbookSheet::ranking(const QTableView& grid, int townColumn) {
-    // The same places and rows as the printed ranking.
-    const TableDocument table = TableDocument::ranked(grid, townColumn);
-    return {QStringLiteral("Рейтинг районов"), table.headings(), table.rows()};
+WorkbookSheet WorkbookSheet::ranking(const CellGridModel& cells, int townColumn) {
+    const DocumentRows rows = DocumentRows::ranking(cells, townColumn);
+    return {QStringLiteral("Рейтинг районов"), rows.headings(), rows.rows()};
 }
 
 }  // namespace marks::gui

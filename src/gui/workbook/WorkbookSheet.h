@@ -7,9 +7,9 @@
 
 #include "records/CellRange.h"
 
-class QTableView;
-
 namespace marks::gui {
+
+class CellGridModel;
 
 // One sheet of a workbook: its name, a heading row and rows of cell texts
 // as the grid shows them; an empty text is an empty cell.
@@ -18,12 +18,12 @@ struct WorkbookSheet {
     QStringList headings;
     QList<QStringList> rows;
 
-    // «Оценки»: what printing puts on paper, rows 1 to the last one with
-    // any text or only the selected block (`selection` in grid coordinates).
-    static WorkbookSheet classList(const QTableView& grid, const CellRange& selection);
-    // «Рейтинг районов»: the place, then every column, for the rows whose
-    // `townColumn` has text, numbered as the printed ranking numbers them.
-    static WorkbookSheet ranking(const QTableView& grid, int townColumn);
+    // «Оценки»: the class list as printing puts it on paper
+    // (DocumentRows::classList).
+    static WorkbookSheet classList(const CellGridModel& cells, const CellRange& selection);
+    // «Рейтинг районов»: the ranking, its places as on paper
+    // (DocumentRows::ranking).
+    static WorkbookSheet ranking(const CellGridModel& cells, int townColumn);
 };
 
 }  // namespace marks::gui

@@ -101,8 +101,8 @@ class NoPrinterTest : public QObject {
         const QString documents = SaveFileDialog::documentFolder();
         QTemporaryDir chosen;
         QVERIFY(chosen.isValid());
-        SaveFileDialog::documentFolder() = chosen.path();
-        const auto restore = qScopeGuard([&] { SaveFileDialog::documentFolder() = documents; });
+        SaveFileDialog::setDocumentFolder(chosen.path());
+        const auto restore = qScopeGuard([&] { SaveFileDialog::setDocumentFolder(documents); });
         const auto written = [&] {
             return QList<QStringList>{filesIn(QCoreApplication::applicationDirPath()),
                                       filesIn(working_.path()),

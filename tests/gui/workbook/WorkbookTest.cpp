@@ -465,7 +465,7 @@ class WorkbookTest : public QObject {
         QCOMPARE(saved.read(2), QByteArray("PK"));
         QCOMPARE(QDir(marks::gui::SaveFileDialog::documentFolder()).absolutePath(),
                  QDir(directory.path()).absolutePath());
-        marks::gui::SaveFileDialog::documentFolder() = folder;
+        marks::gui::SaveFileDialog::setDocumentFolder(folder);
     }
 
     // A folder that cannot take the file gets the error box.
