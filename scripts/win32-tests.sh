@@ -4,13 +4,13 @@
 # MinGW-w64, and run by ctest under 64-bit Wine on a display of the run's own,
 # from a fresh machine: the packages, the libraries and Qt built for Windows
 # (once per machine), the build, a Wine prefix of its own and the tests.
-# Usage: windows.sh [BUILD_DIR [CTEST_ARGS...]]
+# Usage: win32-tests.sh [BUILD_DIR [CTEST_ARGS...]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-windows}")
 shift || true
 "$root/scripts/deps.sh"
-source "$root/scripts/windows-env.sh"
+source "$root/scripts/win32-env.sh"
 windows_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKS_WERROR=ON -DMARKS_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 

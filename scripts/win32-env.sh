@@ -12,10 +12,10 @@ windows_configure() {
     shift
     # Keyed by what builds them, so that a machine with an older set
     # builds the new one beside it.
-    deps=${MARKS_WINDOWS_DEPS:-$windows_cache/windows-deps-$(cat "$root/scripts/windows-deps.sh" \
+    deps=${MARKS_WINDOWS_DEPS:-$windows_cache/windows-deps-$(cat "$root/scripts/win32-deps.sh" \
         "$root/cmake/x86_64-w64-mingw32.cmake" "$root"/scripts/patches/* | sha256sum | cut -c1-12)}
-    "$root/scripts/windows-deps.sh" "$deps"
-    qt=$("$root/scripts/windows-qt.sh" "$windows_cache")
+    "$root/scripts/win32-deps.sh" "$deps"
+    qt=$("$root/scripts/win32-qt.sh" "$windows_cache")
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi

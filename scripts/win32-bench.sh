@@ -3,13 +3,13 @@
 # The Windows program under Wine: its file's size, and its start to the first
 # painted window and its peak working set against a bare Qt window built with
 # the same Qt, as ratios measured in the same run.
-# Usage: windows-bench.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR as scripts/windows.sh makes it)
+# Usage: win32-bench.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR as scripts/win32-tests.sh makes it)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-windows}
 rounds=${2:-7}
-[ -f "$build/marks.exe" ] || "$root/scripts/windows.sh" "$build" -R '^$'
-source "$root/scripts/windows-env.sh"
+[ -f "$build/marks.exe" ] || "$root/scripts/win32-tests.sh" "$build" -R '^$'
+source "$root/scripts/win32-env.sh"
 source "$root/tests/support/display.sh"
 work=$(mktemp -d)
 trap 'wine_stop; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT

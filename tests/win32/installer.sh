@@ -9,7 +9,7 @@
 # silent uninstall that keeps it too; and a silent install into the default
 # folder.
 #
-# Usage: tests/windows/installer.sh [--empty-table FILE] [--work DIR] SETUP_EXE [DRIVER]
+# Usage: tests/win32/installer.sh [--empty-table FILE] [--work DIR] SETUP_EXE [DRIVER]
 #   --empty-table FILE  the empty table the setup was made with: a first
 #                       install's Data.fmy must be it, byte for byte (without
 #                       it, the two first installs must at least agree)

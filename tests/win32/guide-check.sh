@@ -22,7 +22,7 @@ fail() {
 
 guide=${2:-${MARKS_GUIDE_DIR:-}}
 if [ -z "$guide" ]; then
-    # scripts/package.sh's own build, or the one scripts/windows-release.sh made.
+    # scripts/package.sh's own build, or the one scripts/win32-release.sh made.
     for candidate in "$out/docs/guide/html" "$out/../linux-guide/docs/guide/html"; do
         [ -f "$candidate/index.html" ] && guide=$(realpath "$candidate") && break
     done
