@@ -1,5 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the scripts that build for Windows and run the result under Wine.
+# shellcheck shell=bash
+# Sourced by the scripts that build for Windows and run the result under Wine
+# (whose prefix and server scripts/lib/wine.sh gives).
+# shellcheck source=lib/wine.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine.sh"
 
 # Outside the work tree, so that a fresh clone on the same machine (CI's)
 # finds them built.
@@ -25,25 +29,4 @@ windows_configure() {
         -DMARKS_WINDOWS_PREFIX="$deps;$qt" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
         "$@" >/dev/null
-}
-
-# wine_prefix DIR: a prefix of its own, without the Mono and Gecko installers
-# that a new prefix would ask for, with Wine's Tahoma where Qt's dialogs look
-# for it; one wineserver kept up until wine_stop, so that each process starts
-# in a tenth of a second instead of more than one. Wine's output is never
-# read through a pipe: its services keep the pipe open.
-wine_prefix() {
-    mkdir -p "$1"
-    # Wine takes only an absolute prefix.
-    export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-    WINEPREFIX=$(cd "$1" && pwd)
-    # A server already up for this prefix serves as well.
-    /usr/lib/wine/wineserver -p 2>/dev/null || true
-    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-}
-
-wine_stop() {
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
 }

@@ -26,8 +26,7 @@ cmake --install "$build" --prefix "$stage" --strip >/dev/null
 empty=$build/Data.fmy.empty
 rm -f "$empty"
 wine_prefix "$build/wine"
-trap wine_stop EXIT
-/usr/lib/wine/wine64 "$build/packaging/win32/empty_database.exe" "$empty" >"$build/empty.log" 2>&1
+"$wine" "$build/packaging/win32/empty_database.exe" "$empty" >"$build/empty.log" 2>&1
 [ -s "$empty" ] || { echo "the empty table was not written"; cat "$build/empty.log"; exit 1; }
 wine_stop
 

@@ -14,10 +14,8 @@ source "$root/scripts/win32-env.sh"
 windows_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKS_WERROR=ON -DMARKS_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 
-source "$root/tests/support/display.sh"
-start_xvfb "$build/xvfb.log"
+session_logs=$build session
 wine_prefix "$build/wine"
-trap 'wine_stop; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 # Wine's own loader now and then trips an assertion in ld.so as a process
 # exits ("dl-fini.c: ... Assertion"), after the test has passed; such a run

@@ -46,6 +46,15 @@ work_folder() {
     keep_note=""
     on_exit harness_drop_work
 }
+# work_folder_at DIR: $work is DIR (made when missing), kept at exit;
+# keep_note is said there all the same.
+work_folder_at() {
+    mkdir -p "$1"
+    work=$(realpath "$1")
+    keep_work=1
+    keep_note=""
+    on_exit harness_drop_work
+}
 harness_drop_work() {
     if [ "${keep_work:-0}" = 1 ]; then
         [ -z "${keep_note:-}" ] || echo "$keep_note" >&2
