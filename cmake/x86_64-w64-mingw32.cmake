@@ -2,7 +2,7 @@
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread
 # model, which std::thread and GoogleTest need). The core and its tests build
 # here; ctest runs them through 64-bit Wine. Libraries built for the target
-# (scripts/windows.sh puts GMP and MPFR there) are found under MARKS_WINDOWS_PREFIX.
+# (scripts/win32-deps.sh puts GMP and MPFR there) are found under MARKS_WINDOWS_PREFIX.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -9,49 +9,43 @@
 set -euo pipefail
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:?}")
 
-# One line per deb entry of the release: URI<TAB>suites<TAB>components<TAB>signed-by.
-# Third-party entries (their suites are not the release's) are left out.
+# One line per deb entry of the release: URI<TAB>suites<TAB>components<TAB>signed-by,
+# as apt itself reads its sources in either format (apt-get indextargets);
+# the key an entry names apt does not show, so it is read from the entry apt
+# points to (python3-apt's reader for the deb822 format). Third-party entries
+# (their suites are not the release's) are left out.
 entries() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk -v codename="$codename" '
-            function flush() {
-                if (types ~ /(^| )deb( |$)/ && uris != "") {
-                    n = split(suites, s, " "); keep = ""
-                    for (i = 1; i <= n; i++)
-                        if (s[i] == codename || index(s[i], codename "-") == 1) keep = keep " " s[i]
-                    if (keep != "") {
-                        m = split(uris, u, " ")
-                        for (j = 1; j <= m; j++) printf "%s\t%s\t%s\t%s\n", u[j], substr(keep, 2), comps, signed
-                    }
-                }
-                types = uris = suites = comps = signed = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            { key = $1; sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
-              if (key == "Types") types = $0; else if (key == "URIs") uris = $0
-              else if (key == "Suites") suites = $0; else if (key == "Components") comps = $0
-              else if (key == "Signed-By") signed = $0 }
-            END { flush() }' "$file"
-    done
-    # The one-line format: deb [options] URI suite components...
-    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
-        awk -v codename="$codename" '
-            $1 == "deb" {
-                i = 2; signed = ""
-                if ($2 ~ /^\[/) {
-                    for (; i <= NF; i++) {
-                        if ($i ~ /^\[?signed-by=/) { s = $i; sub(/^\[?signed-by=/, "", s); sub(/\]$/, "", s); signed = s }
-                        if ($i ~ /\]$/) { i++; break }
-                    }
-                }
-                uri = $i; suite = $(i + 1); comps = ""
-                for (j = i + 2; j <= NF; j++) comps = comps (comps == "" ? "" : " ") $j
-                if (suite == codename || index(suite, codename "-") == 1)
-                    printf "%s\t%s\t%s\t%s\n", uri, suite, comps, signed
-            }'
+    apt-get indextargets --no-release-info \
+        --format '$(TARGET_OF)'$'\t''$(SOURCESENTRY)'$'\t''$(SITE)'$'\t''$(RELEASE)'$'\t''$(COMPONENT)' |
+        /usr/bin/python3 -c '
+import sys, apt_pkg
+codename = sys.argv[1]
+entries = {}
+for line in sys.stdin:
+    kind, where, uri, suite, component = line.rstrip("\n").split("\t")
+    if kind != "deb" or not (suite == codename or suite.startswith(codename + "-")):
+        continue
+    suites, components = entries.setdefault((where, uri), ([], []))
+    suite in suites or suites.append(suite)
+    component in components or components.append(component)
+
+def signed_by(where):
+    path, number = where.rsplit(":", 1)
+    if path.endswith(".sources"):
+        with apt_pkg.TagFile(path) as stanzas:
+            for count, stanza in enumerate(stanzas, 1):
+                if count == int(number):
+                    return stanza.get("Signed-By", "")
+        return ""
+    # The one-line format: deb [option=value ...] URI suite components...
+    entry = open(path).read().splitlines()[int(number) - 1]
+    options = entry.partition("[")[2].partition("]")[0] if "[" in entry.split("#")[0] else ""
+    keys = [o.partition("=")[2] for o in options.split() if o.startswith("signed-by=")]
+    return keys[0] if keys else ""
+
+for (where, uri), (suites, components) in entries.items():
+    print("\t".join([uri, " ".join(suites), " ".join(components), signed_by(where)]))
+' "$codename"
 }
 
 case "${1:-}" in

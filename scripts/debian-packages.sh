@@ -17,6 +17,8 @@ shift
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=MARKS_CMAKE_ARGUMENTS,MARKS_CHROOTS "$0" "$out" "$@"
 fi
+# shellcheck source=lib/harness.sh
+source "$root/scripts/lib/harness.sh"
 source "$root/scripts/debian-chroot.sh"
 releases=("$@")
 [ ${#releases[@]} -gt 0 ] || mapfile -t releases < <(debian_releases)
@@ -33,7 +35,8 @@ arch=$(dpkg --print-architecture)
 # The sources as git knows them, with what is changed and not yet committed,
 # and nothing ignored (no build folders).
 source_tar=$(mktemp /var/tmp/marks-source.XXXXXX)
-trap 'chroot_close; rm -f "$source_tar"' EXIT
+on_exit chroot_close
+on_exit rm -f "$source_tar"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
     tar --null -T - -cf "$source_tar")

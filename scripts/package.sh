@@ -15,7 +15,7 @@
 #                                           a desktop may lack copied in
 #   marks-VERSION-windows-x86_64.zip        the Windows folder
 #   marks-VERSION-windows-x86_64-setup.exe  the Windows installer
-#                                           (scripts/windows-release.sh)
+#                                           (scripts/win32-release.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-package}")
@@ -119,5 +119,5 @@ tar -C "$dir/bundle" --owner=0 --group=0 --numeric-owner -czf "$dir/$name.tar.gz
 # Debian's flags are for Linux: the Windows build takes its own.
 # They carry the guide this build made, pictures and all.
 env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS MARKS_GUIDE_DIR="$dir/docs/guide/html" \
-    "$root/scripts/windows-release.sh" "$dir"
+    "$root/scripts/win32-release.sh" "$dir"
 ls "$dir"/marks_*.deb "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-*

@@ -109,7 +109,7 @@ config_package() {
     "$root/scripts/package.sh" "$root/build-package" -DMARKS_WERROR=ON
     packaged=1
     bash "$root/tests/package/check.sh" "$root/build-package"
-    "$root/tests/windows/release-check.sh" "$root/build-package"
+    "$root/tests/win32/release-check.sh" "$root/build-package"
 }
 
 # Each release's package where it goes: tests/package/debian-lintian.sh and
@@ -147,17 +147,17 @@ config_spreadsheet() {
 # MinGW-w64 and Wine; GMP, MPFR and Qt are built for Windows the first time.
 # The end-to-end run holds the saved table against the Linux build's.
 config_windows() {
-    "$root/scripts/windows.sh" "$root/build-windows"
+    "$root/scripts/win32-tests.sh" "$root/build-windows"
     # The guide's pictures come from the Linux program: the GCC build's serve.
     [ -f "$root/build-tests/docs/guide/html/index.html" ] || build_gcc
     local guide=$root/build-tests/docs/guide/html
-    MARKS_GUIDE_DIR="$guide" "$root/scripts/windows-release.sh" "$root/build-windows-release/out"
-    MARKS_GUIDE_DIR="$guide" "$root/tests/windows/release-check.sh" "$root/build-windows-release/out"
+    MARKS_GUIDE_DIR="$guide" "$root/scripts/win32-release.sh" "$root/build-windows-release/out"
+    MARKS_GUIDE_DIR="$guide" "$root/tests/win32/release-check.sh" "$root/build-windows-release/out"
     [ -x "$root/build-tests/marks" ] || build_gcc
     MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
-        "$root/tests/windows/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
+        "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
         "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
-        "$root/tests/windows/program-run.sh"
+        "$root/tests/win32/program-run.sh"
 }
 
 configs=("$@")

@@ -14,25 +14,13 @@ sample=$(realpath "$2")
 outdir=$(realpath -m "$3")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../scripts/lib/harness.sh
+source "$here/../../scripts/lib/harness.sh"
 
+work_folder
 mkdir -p "$outdir"
 rm -f "$outdir"/*.png "$outdir/shots.txt"
 cp "$program" "$work/marks"
-
-source "$here/../support/display.sh"
-start_xvfb "$work/xvfb.log" 1280x1024
-pids+=("$xvfb_pid")
-start_openbox "$work/openbox.log"
-pids+=("$wm_pid")
 
 # A Russian desktop's settings, whose decimal separator is the comma; where
 # the system has no such locale, one of the run's own (LOCPATH).
@@ -43,11 +31,12 @@ if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
 fi
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The bus, and the accessibility bus it starts, under the same settings.
+session --wm --bus 1280x1024
 cd "$work"
-if ! dbus-run-session -- /usr/bin/python3 "$here/screenshots.py" "$work/marks" "$sample" \
-    "$outdir" >"$work/driver.log" 2>&1; then
-    grep -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR' "$work/driver.log"
+if ! /usr/bin/python3 "$here/screenshots.py" "$work/marks" "$sample" "$outdir" >"$work/driver.log" 2>&1; then
+    without_bus_noise <"$work/driver.log"
     exit 1
 fi
-grep -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR' "$work/driver.log" || true
+without_bus_noise <"$work/driver.log"
 (cd "$outdir" && sha256sum -- *.png >shots.txt)

@@ -9,34 +9,21 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/lib/harness.sh
+source "$root/scripts/lib/harness.sh"
 program=$1
 seed=${2:-$(date +%s)}
 actions=${3:-3000}
 seconds=${4:-170}
 
-work=$(mktemp -d)
+work_folder
 logs=${MONKEY_LOGS:-$work/logs}
 mkdir -p "$logs"
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    if [ "${keep:-0}" = 1 ] && [ -z "${MONKEY_LOGS:-}" ]; then
-        echo "monkey: logs kept in $logs"
-    else
-        rm -rf "$work"
-    fi
-}
-trap cleanup EXIT
-
 mkdir -p "$work/program"
 cp "$program" "$work/program/marks"
 cp "$root/examples/Data.fmy" "$work/program/Data.fmy"
 
-source "$root/tests/support/display.sh"
-start_xvfb "$logs/xvfb.log" 1024x768
-HOME=$work start_openbox "$logs/openbox.log"
+session_logs=$logs session --wm 1024x768
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=suppressions=$here/lsan.supp
@@ -48,7 +35,10 @@ else
 fi
 echo "monkey: seed $seed, $actions actions, at most $seconds s"
 if ! /usr/bin/python3 "$here/monkey.py" "$work/program/marks" "$seed" "$actions" "$seconds" "$logs"; then
-    keep=1
+    if [ -z "${MONKEY_LOGS:-}" ]; then
+        keep_work=1
+        keep_note="monkey: logs kept in $logs"
+    fi
     tail -n 40 "$logs/program.log" || true
     echo "monkey: replay with: $0 $program $seed $actions $seconds"
     exit 1

@@ -15,16 +15,9 @@ id=$(sed -n 's/^set(MARKS_APPLICATION_ID \([^ )]*\).*/\1/p' "$root/CMakeLists.tx
 version=$(sed -n 's/^project(marks VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 sizes=(16 24 32 48 64 128 256)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "PASS: $*"
-}
+# shellcheck source=../../scripts/lib/harness.sh
+source "$root/scripts/lib/harness.sh"
+work_folder
 
 # The table a save of an empty grid writes: 1001 rows of 8 empty cells.
 for _ in $(seq 8008); do printf '\r\n'; done >"$work/empty-table"
@@ -53,23 +46,23 @@ check_layout() {
     if diff -u "$expected" "$work/$name.actual" >"$work/$name.diff"; then
         pass "$name layout: $(wc -l <"$expected") entries as expected"
     else
-        fail "$name layout differs from the expected one:"
+        fail_later "$name layout differs from the expected one:"
         cat "$work/$name.diff"
     fi
     for size in "${sizes[@]}"; do
         local icon="$tree/$icons/${size}x${size}/apps/$id.png"
         [ -f "$icon" ] && [ "$(png_size "$icon")" = "${size}x${size}" ] ||
-            fail "$name: $icon is not a ${size}x${size} PNG"
+            fail_later "$name: $icon is not a ${size}x${size} PNG"
     done
-    grep -q '<svg' "$tree/$icons/scalable/apps/$id.svg" || fail "$name: no SVG icon"
-    ! grep -q '<text' "$tree/$icons/scalable/apps/$id.svg" || fail "$name: the SVG icon holds text"
+    grep -q '<svg' "$tree/$icons/scalable/apps/$id.svg" || fail_later "$name: no SVG icon"
+    ! grep -q '<text' "$tree/$icons/scalable/apps/$id.svg" || fail_later "$name: the SVG icon holds text"
     cmp -s "$tree/$share/Data.fmy.sample" "$root/examples/Data.fmy" ||
-        fail "$name: Data.fmy.sample is not the sample"
+        fail_later "$name: Data.fmy.sample is not the sample"
     cmp -s "$tree/$share/Data.fmy.empty" "$work/empty-table" ||
-        fail "$name: Data.fmy.empty is not 8008 empty lines"
+        fail_later "$name: Data.fmy.empty is not 8008 empty lines"
     local regular
     regular=$(find "$tree" -name Data.fmy -type f)
-    [ -z "$regular" ] || fail "$name: a regular file named Data.fmy: $regular"
+    [ -z "$regular" ] || fail_later "$name: a regular file named Data.fmy: $regular"
 }
 
 # --- system layout ---------------------------------------------------------
@@ -92,11 +85,11 @@ DESTDIR="$work/system" cmake --install "$dir" --prefix /usr >/dev/null
 check_layout system "$work/system" "$work/system.expected" usr/share/icons/hicolor usr/share/marks
 # The program finds its table beside its real path, through the link in bin.
 [ "$(cd "$work/system" && realpath -m usr/bin/marks)" = "$work/system/usr/lib/marks/marks" ] ||
-    fail "bin/marks does not lead to lib/marks/marks"
+    fail_later "bin/marks does not lead to lib/marks/marks"
 
 desktop-file-validate "$work/system/usr/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 || true
 if grep -E 'error|warning' "$work/desktop.log"; then
-    fail "desktop-file-validate"
+    fail_later "desktop-file-validate"
 else
     pass "desktop-file-validate $id.desktop"
 fi
@@ -104,11 +97,11 @@ if appstreamcli validate --no-net --pedantic "$work/system/usr/share/metainfo/$i
     >"$work/appstream.log" 2>&1; then
     pass "appstreamcli validate --no-net --pedantic"
 else
-    fail "appstreamcli validate:"
+    fail_later "appstreamcli validate:"
     cat "$work/appstream.log"
 fi
 man --warnings -l -Tutf8 -Z "$work/system/usr/share/man/man1/marks.1.gz" 2>"$work/man.log" >/dev/null
-[ ! -s "$work/man.log" ] || { fail "the manual page has warnings:"; cat "$work/man.log"; }
+[ ! -s "$work/man.log" ] || { fail_later "the manual page has warnings:"; cat "$work/man.log"; }
 
 # --- the Debian packages ----------------------------------------------------
 # One for each release, built in its own chroot (scripts/debian-packages.sh):
@@ -124,7 +117,7 @@ host_deb=""
 source "$root/scripts/debian-chroot.sh"
 for release in $(debian_releases); do
     deb=$(debian_package "$dir" "$release") || {
-        fail "no package for $release in $dir"
+        fail_later "no package for $release in $dir"
         continue
     }
     name=$(basename "$deb")
@@ -133,31 +126,31 @@ for release in $(debian_releases); do
     mkdir "$work/deb-$release"
     dpkg-deb -x "$deb" "$work/deb-$release"
     diff -u "$work/package.expected" <(manifest "$work/deb-$release") ||
-        fail "$name: its files differ from the system layout"
+        fail_later "$name: its files differ from the system layout"
     for field in "Section: education" "Priority: optional"; do
-        dpkg-deb -f "$deb" | grep -qx "$field" || fail "$name has no '$field'"
+        dpkg-deb -f "$deb" | grep -qx "$field" || fail_later "$name has no '$field'"
     done
     # Qt and libxlsxwriter under the names the release gives them.
     depends=$(dpkg-deb -f "$deb" Depends)
-    grep -qE '(^|, )libqt6widgets6(t64)? ' <<<"$depends" || fail "$name: no Qt found by dpkg-shlibdeps: $depends"
-    grep -qE '(^|, )libxlsxwriter[0-9]+ ' <<<"$depends" || fail "$name: no libxlsxwriter: $depends"
+    grep -qE '(^|, )libqt6widgets6(t64)? ' <<<"$depends" || fail_later "$name: no Qt found by dpkg-shlibdeps: $depends"
+    grep -qE '(^|, )libxlsxwriter[0-9]+ ' <<<"$depends" || fail_later "$name: no libxlsxwriter: $depends"
     for package in fonts-liberation2 adduser qt6-translations-l10n; do
-        grep -qE "(^|, )$package(,|$)" <<<"$depends" || fail "$name does not depend on $package"
+        grep -qE "(^|, )$package(,|$)" <<<"$depends" || fail_later "$name does not depend on $package"
     done
     # The maintainer scripts that make the group and the shared table.
     rm -rf "$work/control"
     dpkg-deb -e "$deb" "$work/control"
     for script in postinst postrm; do
-        [ -x "$work/control/$script" ] || fail "$name has no executable $script"
+        [ -x "$work/control/$script" ] || fail_later "$name has no executable $script"
     done
-    grep -q 'addgroup --system --quiet marks' "$work/control/postinst" || fail "$name: postinst makes no group"
-    grep -q '/var/lib/marks/Data.fmy' "$work/control/postrm" || fail "$name: postrm names no table"
+    grep -q 'addgroup --system --quiet marks' "$work/control/postinst" || fail_later "$name: postinst makes no group"
+    grep -q '/var/lib/marks/Data.fmy' "$work/control/postrm" || fail_later "$name: postrm names no table"
     # The program as installed is stripped and carries the hardening flags.
     program=$work/deb-$release/usr/lib/marks/marks
-    file -L "$program" | grep -q ', stripped' || fail "$name: the program is not stripped"
-    readelf -d "$program" | grep -q 'BIND_NOW' || fail "$name: the program is not linked with -z now"
-    readelf -d "$program" | grep -q 'FLAGS_1.*PIE' || fail "$name: the program is not a PIE"
-    readelf -s --wide "$program" | grep '__[a-z_]*_chk@' >/dev/null || fail "$name: no fortified calls"
+    file -L "$program" | grep -q ', stripped' || fail_later "$name: the program is not stripped"
+    readelf -d "$program" | grep -q 'BIND_NOW' || fail_later "$name: the program is not linked with -z now"
+    readelf -d "$program" | grep -q 'FLAGS_1.*PIE' || fail_later "$name: the program is not a PIE"
+    readelf -s --wide "$program" | grep '__[a-z_]*_chk@' >/dev/null || fail_later "$name: no fortified calls"
     [ "$failures" -ne "$before" ] || pass "$name: the system layout, the dependencies and the hardening flags"
     [ "$release" != "$host_release" ] || host_deb=$work/deb-$release
 done
@@ -188,7 +181,7 @@ tar -xzf "$tarball" -C "$work/tar"
 if diff -u "$work/folder.actual" <(manifest "$work/tar/marks-$version-linux-$(uname -m)"); then
     pass "the tarball holds the folder layout"
 else
-    fail "the tarball's files differ from the folder layout"
+    fail_later "the tarball's files differ from the folder layout"
 fi
 
 before=$failures
@@ -200,13 +193,13 @@ quoted="$work/Папка с пробелами/a \"b\" \$c \`d\` \\e %f"
 cp -a "$folder" "$quoted"
 HOME=$home XDG_DATA_HOME="" sh "$quoted/add-to-menu.sh" >/dev/null
 folder_id=$(cat "$quoted/menu-entry-id")
-[[ $folder_id =~ ^${id//./\\.}\.folder_[0-9a-f]{16}$ ]] || fail "the folder's entry id is '$folder_id'"
+[[ $folder_id =~ ^${id//./\\.}\.folder_[0-9a-f]{16}$ ]] || fail_later "the folder's entry id is '$folder_id'"
 entry=$home/.local/share/applications/$folder_id.desktop
 if [ -f "$entry" ] && desktop-file-validate "$entry" >"$work/entry.log" 2>&1 &&
     ! grep -E 'error|warning' "$work/entry.log"; then
     pass "add-to-menu.sh wrote a valid entry"
 else
-    fail "add-to-menu.sh did not write a valid entry:"
+    fail_later "add-to-menu.sh did not write a valid entry:"
     cat "$work/entry.log" 2>/dev/null || true
 fi
 # Undo the escapes as a desktop reads them: the value's, then the quoting's.
@@ -221,33 +214,33 @@ while i < len(inner):
     out += inner[i]
     i += 1
 print(out.replace("%%", "%"), end="")' "$exec_value")
-[ "$unescaped" = "$quoted/marks" ] || fail "the entry's Exec names '$unescaped', not '$quoted/marks'"
-cmp -s "$quoted/Data.fmy" "$work/empty-table" || fail "add-to-menu.sh wrote no empty table"
+[ "$unescaped" = "$quoted/marks" ] || fail_later "the entry's Exec names '$unescaped', not '$quoted/marks'"
+cmp -s "$quoted/Data.fmy" "$work/empty-table" || fail_later "add-to-menu.sh wrote no empty table"
 for size in "${sizes[@]}"; do
     [ -f "$home/.local/share/icons/hicolor/${size}x${size}/apps/$folder_id.png" ] ||
-        fail "add-to-menu.sh left out the ${size}px icon"
+        fail_later "add-to-menu.sh left out the ${size}px icon"
 done
 # The entry's window is the folder's program's, told from the package's.
-grep -qx "StartupWMClass=$folder_id" "$entry" || fail "the entry's StartupWMClass is not $folder_id"
+grep -qx "StartupWMClass=$folder_id" "$entry" || fail_later "the entry's StartupWMClass is not $folder_id"
 grep -qxF "Name[ru]=Успеваемость по районам (a \"b\" \$c \`d\` \\\\e %f)" "$entry" ||
-    fail "the entry's name does not name the folder: $(grep '^Name\[ru\]=' "$entry")"
+    fail_later "the entry's name does not name the folder: $(grep '^Name\[ru\]=' "$entry")"
 # An entry an earlier add-to-menu.sh wrote for this folder under the
 # package's id goes at the next run; another folder's stays.
 legacy=$home/.local/share/applications/$id.desktop
 sed 's|^Exec=.*|Exec=/elsewhere/marks|' "$entry" >"$legacy"
 HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
-[ -f "$legacy" ] || fail "add-to-menu.sh took away another folder's entry"
+[ -f "$legacy" ] || fail_later "add-to-menu.sh took away another folder's entry"
 cp "$entry" "$legacy"
 printf 'kept\r\n' >"$quoted/Data.fmy"
 HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
-[ ! -e "$legacy" ] || fail "add-to-menu.sh left the folder's entry under the package's id"
-[ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail "add-to-menu.sh replaced an existing table"
+[ ! -e "$legacy" ] || fail_later "add-to-menu.sh left the folder's entry under the package's id"
+[ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail_later "add-to-menu.sh replaced an existing table"
 HOME=$home sh "$quoted/remove-from-menu.sh" >/dev/null
 # The desktop's own cache of the menu may stay.
 leftover=$(find "$home" -type f ! -name mimeinfo.cache)
-[ -z "$leftover" ] || fail "remove-from-menu.sh left: $leftover"
-[ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail "remove-from-menu.sh touched the table"
-[ ! -e "$quoted/menu-entry-id" ] || fail "remove-from-menu.sh left menu-entry-id"
+[ -z "$leftover" ] || fail_later "remove-from-menu.sh left: $leftover"
+[ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail_later "remove-from-menu.sh touched the table"
+[ ! -e "$quoted/menu-entry-id" ] || fail_later "remove-from-menu.sh left menu-entry-id"
 # A folder that moved takes its entry along when added again.
 cp -a "$folder" "$work/before move"
 HOME=$home sh "$work/before move/add-to-menu.sh" >/dev/null
@@ -255,20 +248,20 @@ mv "$work/before move" "$work/after move"
 HOME=$home sh "$work/after move/add-to-menu.sh" >/dev/null
 moved_id=$(cat "$work/after move/menu-entry-id")
 entries=$(find "$home" -name '*.desktop' -printf '%f\n')
-[ "$entries" = "$moved_id.desktop" ] || fail "after a move, the menu holds: $entries (not $moved_id.desktop)"
+[ "$entries" = "$moved_id.desktop" ] || fail_later "after a move, the menu holds: $entries (not $moved_id.desktop)"
 HOME=$home sh "$work/after move/remove-from-menu.sh" >/dev/null
 leftover=$(find "$home" -type f ! -name mimeinfo.cache)
-[ -z "$leftover" ] || fail "remove-from-menu.sh after a move left: $leftover"
+[ -z "$leftover" ] || fail_later "remove-from-menu.sh after a move left: $leftover"
 newline="$work/line"$'\n'"break"
 cp -a "$folder" "$newline"
 if HOME=$home sh "$newline/add-to-menu.sh" >/dev/null 2>&1 ||
     [ -n "$(find "$home" -name '*.desktop')" ]; then
-    fail "add-to-menu.sh took a path with a line break"
+    fail_later "add-to-menu.sh took a path with a line break"
 fi
 [ "$failures" -ne "$before" ] || pass "add-to-menu.sh and remove-from-menu.sh"
 
 # --- the folder started through its path, under Xvfb -----------------------
-bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail "the folder's program"
+bash "$here/folder-run.sh" "$folder/marks" "$root/examples/Data.fmy" || fail_later "the folder's program"
 
 # --- the package and a folder side by side in one menu ---------------------
 side="$work/Мои программы/marks-$version"
@@ -276,9 +269,9 @@ mkdir -p "$(dirname "$side")"
 cp -a "$folder" "$side"
 # The package of this machine's own release, whose program runs here.
 if [ -n "$host_deb" ]; then
-    bash "$here/menu-entries.sh" "$host_deb" "$side" || fail "the package's and the folder's menu entries"
+    bash "$here/menu-entries.sh" "$host_deb" "$side" || fail_later "the package's and the folder's menu entries"
 else
-    fail "no package for this machine's release ($host_release) to try beside the folder"
+    fail_later "no package for this machine's release ($host_release) to try beside the folder"
 fi
 
 # --- the bundled folder ----------------------------------------------------
@@ -289,17 +282,17 @@ bundled="$work/Папка с пробелами/$bundled_name"
 mv "$work/bundled/$bundled_name" "$bundled"
 for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/libqt6core6.copyright \
     translations/qtbase_ru.qm licences/qt6-translations-l10n.copyright; do
-    [ -e "$bundled/$entry" ] || fail "the bundled folder has no $entry"
+    [ -e "$bundled/$entry" ] || fail_later "the bundled folder has no $entry"
 done
 # Qt and its plugins come from the folder, not from the system.
 outside=$(ldd "$bundled/marks" "$bundled"/plugins/*/*.so | grep -E 'libQt6|libicu|libxcb-icccm' |
     grep -v -F "$bundled/" || true)
-[ -z "$outside" ] || fail "the bundled program takes libraries from the system: $outside"
-[ -z "$(find "$bundled" -name Data.fmy)" ] || fail "the bundled folder holds a Data.fmy"
+[ -z "$outside" ] || fail_later "the bundled program takes libraries from the system: $outside"
+[ -z "$(find "$bundled" -name Data.fmy)" ] || fail_later "the bundled folder holds a Data.fmy"
 # Asked for a platform no one has, Qt lists where it looked, then gives up.
 (QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=none timeout 20 "$bundled/marks" || true) >"$work/plugins.log" 2>&1
-grep -q "$bundled/plugins" "$work/plugins.log" || fail "Qt does not look for plugins in the bundled folder"
-bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail "the bundled folder's program"
+grep -q "$bundled/plugins" "$work/plugins.log" || fail_later "Qt does not look for plugins in the bundled folder"
+bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail_later "the bundled folder's program"
 
 # --- the teacher's guide and the Russian manual page in every form -------
 packages=()
@@ -308,10 +301,7 @@ for release in $(debian_releases); do
     packages+=("$work/deb-$release" "${deb%.deb}.shots")
 done
 bash "$here/guide-check.sh" trees "$dir" "$work/system" "$folder" \
-    "$work/tar/marks-$version-linux-$(uname -m)" "$bundled" "${packages[@]}" || fail "the guide"
+    "$work/tar/marks-$version-linux-$(uname -m)" "$bundled" "${packages[@]}" || fail_later "the guide"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+end_checks
 echo "All package checks passed"

@@ -25,15 +25,10 @@ deb_name=$(basename "${2:?usage: debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]}")
 bundled_tarball=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
+# shellcheck source=../../scripts/lib/harness.sh
+source "$here/../../scripts/lib/harness.sh"
 source "$here/../../scripts/debian-chroot.sh"
-
-xvfb_pid=""
-cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
-    chroot_close
-}
-trap cleanup EXIT
+on_exit chroot_close
 
 began=$(date +%s)
 chroot_open test "$release"
@@ -42,14 +37,6 @@ echo "$release chroot ready in $(($(date +%s) - began)) s"
 deb=$chroot_dir/root/$deb_name
 cp "$2" "$deb"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "PASS: $*"
-}
 in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive "$@"
@@ -67,14 +54,12 @@ cp "$here/e2e_drive.py" "$here/../support/program_driver.py" "$chroot_dir/usr/lo
 # Started without a shell function between, so that $! is the server itself.
 chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -displayfd 5 -screen 0 1280x1024x24 \
     -nolisten tcp -ac 5>"$chroot_dir/root/display" >"$chroot_dir/root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 300); do
+on_exit stop_process "$!"
+display_named() {
     display=$(cat "$chroot_dir/root/display" 2>/dev/null || true)
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$chroot_dir/root/xvfb.log"; exit 1; }
+    [ -n "$display" ]
+}
+poll 30 display_named || { cat "$chroot_dir/root/xvfb.log"; fail_now "Xvfb did not start"; }
 
 # drive USER MODE [SAMPLE PROGRAM]: runs the driver as USER in a session of
 # its own; its checks are shown, the rest of its output only when it fails.
@@ -91,7 +76,7 @@ drive() {
 
 if [ -n "$bundled_tarball" ]; then
     if in_chroot dpkg-query -W -f='${Status}\n' 'libqt6*' 2>/dev/null | grep -q ' installed$'; then
-        fail "Qt is installed before the bundled folder's run"
+        fail_later "Qt is installed before the bundled folder's run"
     fi
     # What every desktop has and the bundled folder leaves to the system.
     in_chroot apt-get install -y -qq --no-install-recommends \
@@ -103,11 +88,11 @@ if [ -n "$bundled_tarball" ]; then
     in_chroot chown -R anna: "/home/anna/Мои программы"
     in_chroot runuser -u anna -- sh -c \
         'cp "$1/Data.fmy.sample" "$1/Data.fmy" && printf "past the end\r\n" >>"$1/Data.fmy"' sh "$folder"
-    drive anna member "$folder/Data.fmy.sample" "$folder/marks" || fail "the bundled folder without Qt"
+    drive anna member "$folder/Data.fmy.sample" "$folder/marks" || fail_later "the bundled folder without Qt"
     if cmp -s "$chroot_dir$folder/Data.fmy" "$chroot_dir$folder/Data.fmy.sample"; then
         pass "the bundled folder, with no Qt installed, loaded and saved the table beside it"
     else
-        fail "the bundled folder's save is not the sample"
+        fail_later "the bundled folder's save is not the sample"
     fi
 fi
 
@@ -120,26 +105,26 @@ owner() {
     in_chroot stat -c "$1" "$2"
 }
 [ "$(owner '%U:%G %a' /var/lib/marks)" = "root:marks 2770" ] ||
-    fail "/var/lib/marks is $(owner '%U:%G %a' /var/lib/marks)"
+    fail_later "/var/lib/marks is $(owner '%U:%G %a' /var/lib/marks)"
 [ "$(owner '%U:%G %a' /var/lib/marks/Data.fmy)" = "root:marks 660" ] ||
-    fail "the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
-cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.empty" || fail "the first table is not the empty one"
+    fail_later "the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
+cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.empty" || fail_later "the first table is not the empty one"
 [ "$(readlink "$chroot_dir/usr/lib/marks/Data.fmy")" = /var/lib/marks/Data.fmy ] ||
-    fail "no link beside the program"
+    fail_later "no link beside the program"
 
 in_chroot adduser --quiet anna marks
 
-drive anna empty || fail "the first start"
+drive anna empty || fail_later "the first start"
 
 # A member starts from the sample as the README says, with a line past the
 # table's end so that the save shows in the file.
 in_chroot runuser -u anna -- sh -c \
     'cp /usr/share/marks/Data.fmy.sample /var/lib/marks/Data.fmy && printf "past the end\r\n" >>/var/lib/marks/Data.fmy'
-drive anna member || fail "the member's load and save"
-cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail "the member's save is not the sample"
+drive anna member || fail_later "the member's load and save"
+cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail_later "the member's save is not the sample"
 [ "$(owner '%U:%G %a' /var/lib/marks/Data.fmy)" = "anna:marks 660" ] ||
-    fail "after the save the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
-[ -L "$chroot_dir/usr/lib/marks/Data.fmy" ] || fail "the save replaced the link"
+    fail_later "after the save the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
+[ -L "$chroot_dir/usr/lib/marks/Data.fmy" ] || fail_later "the save replaced the link"
 
 # Two teachers at once: anna keeps the program open while vera, in her own
 # session, loads the table and saves it (without the line past the end, so
@@ -151,25 +136,21 @@ in_chroot runuser -u anna -- sh -c \
 rm -f "$chroot_dir/tmp/marks-first-loaded" "$chroot_dir/tmp/marks-other-saved"
 drive anna first &
 first=$!
-for _ in $(seq 1 600); do
-    [ -e "$chroot_dir/tmp/marks-first-loaded" ] && break
-    sleep 0.2
-done
-[ -e "$chroot_dir/tmp/marks-first-loaded" ] || fail "the first teacher's program did not load the table"
-drive vera member || fail "the second teacher's load and save"
-cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail "the second teacher's save is not the sample"
+poll 120 test -e "$chroot_dir/tmp/marks-first-loaded" || fail_later "the first teacher's program did not load the table"
+drive vera member || fail_later "the second teacher's load and save"
+cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail_later "the second teacher's save is not the sample"
 others=$(owner '%U:%G %i' /var/lib/marks/Data.fmy)
 touch "$chroot_dir/tmp/marks-other-saved"
-wait "$first" || fail "the first teacher's save over the second one's"
+wait "$first" || fail_later "the first teacher's save over the second one's"
 [ "$(owner '%U:%G %i' /var/lib/marks/Data.fmy)" = "$others" ] && [ "${others%%:*}" = vera ] &&
     cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" &&
     pass "«Нет» kept the second teacher's table: $others" ||
-    fail "after «Нет» the table is $(owner '%U:%G %i' /var/lib/marks/Data.fmy), not $others"
+    fail_later "after «Нет» the table is $(owner '%U:%G %i' /var/lib/marks/Data.fmy), not $others"
 
 before=$(sha256sum <"$table")
-drive boris denied || fail "the user outside the group"
-[ "$(sha256sum <"$table")" = "$before" ] || fail "the table changed for a user outside the group"
-[ -z "$(find "$chroot_dir/var/lib/marks" -name '*.tmp')" ] || fail "temporary files left"
+drive boris denied || fail_later "the user outside the group"
+[ "$(sha256sum <"$table")" = "$before" ] || fail_later "the table changed for a user outside the group"
+[ -z "$(find "$chroot_dir/var/lib/marks" -name '*.tmp')" ] || fail_later "temporary files left"
 
 # The upgrade: the same package rebuilt with a higher version.
 rebuilt=$chroot_dir/root/rebuilt
@@ -181,19 +162,16 @@ number=${revision%%[!0-9]*}
 sed -i "s/^Version: .*/Version: ${version%-*}-$((number + 1))${revision#"$number"}/" "$rebuilt/DEBIAN/control"
 dpkg-deb -b --root-owner-group "$rebuilt" "$chroot_dir/root/upgrade.deb" >/dev/null
 in_chroot apt-get install -y -qq /root/upgrade.deb >/dev/null
-[ "$(in_chroot dpkg-query -W -f='${Version}' marks)" != "$version" ] || fail "the upgrade did not happen"
+[ "$(in_chroot dpkg-query -W -f='${Version}' marks)" != "$version" ] || fail_later "the upgrade did not happen"
 [ "$(sha256sum <"$table")" = "$before" ] && pass "the upgrade kept the table byte for byte" ||
-    fail "the upgrade changed the table"
+    fail_later "the upgrade changed the table"
 
 purge_log=$(in_chroot apt-get purge -y -qq marks 2>&1)
 [ "$(sha256sum <"$table")" = "$before" ] && pass "the purge kept the table byte for byte" ||
-    fail "the purge changed the table"
+    fail_later "the purge changed the table"
 grep -q '/var/lib/marks/Data.fmy' <<<"$purge_log" && pass "the purge said where the table is" ||
-    fail "the purge did not say where the table is: $purge_log"
+    fail_later "the purge did not say where the table is: $purge_log"
 
 echo "took $(($(date +%s) - began)) s"
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+end_checks
 echo "All end-to-end checks passed"

@@ -9,34 +9,23 @@ program=$1
 sample=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../scripts/lib/harness.sh
+source "$here/../../scripts/lib/harness.sh"
 
+work_folder
 table=$(dirname "$program")/Data.fmy
 # The sample with lines past the table's end: the load reads the table and
 # stops, and a save writes the table alone, so the file shows it was saved.
 { cat "$sample"; printf 'past the end\r\n'; } >"$table"
 
-source "$here/../support/display.sh"
-start_xvfb "$work/xvfb.log"
-pids+=("$xvfb_pid")
-start_openbox "$work/openbox.log"
-pids+=("$wm_pid")
+session --wm --bus
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 status=0
-dbus-run-session -- /usr/bin/python3 "$here/folder_run.py" "$program" "$sample" \
-    >"$work/run.log" 2>&1 || status=$?
-grep -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR' "$work/run.log" || true
+/usr/bin/python3 "$here/folder_run.py" "$program" "$sample" >"$work/run.log" 2>&1 || status=$?
+without_bus_noise <"$work/run.log"
 [ -z "$(ls -A "$work/elsewhere")" ] || { echo "FAIL: files appeared in the working folder"; status=1; }
 rm -f "$table"
 exit "$status"

@@ -32,23 +32,20 @@ entries() {
     guide_files "$dir" | sed "s|^\(.*\)$|f $prefix/\1 644|"
 }
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=../../scripts/lib/harness.sh
+source "$root/scripts/lib/harness.sh"
 
 # check_tree NAME GUIDE: the same files as the build's guide, each the same.
 check_tree() {
     local name=$1 guide=$2 built=$3
     if [ ! -f "$guide/index.html" ]; then
-        fail "$name has no guide at $guide"
+        fail_later "$name has no guide at $guide"
         return
     fi
     if diff -r "$built" "$guide" >/dev/null; then
         echo "PASS: $name carries the guide ($(find "$guide" -type f | wc -l) files)"
     else
-        fail "$name's guide differs from the build's:"
+        fail_later "$name's guide differs from the build's:"
         diff -rq "$built" "$guide" || true
     fi
 }
@@ -60,7 +57,7 @@ trees() {
     # The build's guide itself: its pictures the screenshot run's, its
     # messages the program's.
     /usr/bin/python3 "$root/tests/guide/check_guide.py" "$built" "$dir/docs/guide/shots" "$root" \
-        >"$dir/guide-check.log" || { cat "$dir/guide-check.log"; fail "the build's guide"; }
+        >"$dir/guide-check.log" || { cat "$dir/guide-check.log"; fail_later "the build's guide"; }
     check_tree "the system layout" "$system/usr/share/doc/marks/guide" "$built"
     check_tree "the folder layout" "$folder/guide" "$built"
     check_tree "the tarball" "$tarball/guide" "$built"
@@ -69,7 +66,7 @@ trees() {
         package "$1" "$2" "$built"
         shift 2
     done
-    [ "$failures" -eq 0 ]
+    checks_passed
 }
 
 # package DEB SHOTS BUILT: a package built in its release's chroot carries
@@ -79,16 +76,16 @@ package() {
     name="the package for ${deb##*/deb-}"
     local guide=$deb/usr/share/doc/marks/guide
     if [ ! -f "$guide/index.html" ]; then
-        fail "$name has no guide"
+        fail_later "$name has no guide"
         return
     fi
     diff <(cd "$built" && find . -type f | LC_ALL=C sort) <(cd "$guide" && find . -type f | LC_ALL=C sort) ||
-        fail "$name's guide holds other files than the build's"
+        fail_later "$name's guide holds other files than the build's"
     if /usr/bin/python3 "$root/tests/guide/check_guide.py" "$guide" "$shots" "$root" >"$deb.guide.log"; then
         echo "PASS: $name carries its own build's guide, its pictures that build's"
     else
         cat "$deb.guide.log"
-        fail "$name's guide against its build's screenshot run and the messages"
+        fail_later "$name's guide against its build's screenshot run and the messages"
     fi
 
     # The menu entry's action opens the package's guide.
@@ -96,10 +93,10 @@ package() {
     local target
     target=$(sed -n '/^\[Desktop Action guide\]/,/^\[/s/^Exec=xdg-open //p' "$entry")
     grep -qx 'Name\[ru\]=Руководство' <(sed -n '/^\[Desktop Action guide\]/,/^\[/p' "$entry") ||
-        fail "$name: the menu entry has no action «Руководство»"
-    grep -qx 'Actions=guide;' "$entry" || fail "$name: the menu entry does not list its action guide"
+        fail_later "$name: the menu entry has no action «Руководство»"
+    grep -qx 'Actions=guide;' "$entry" || fail_later "$name: the menu entry does not list its action guide"
     [ -n "$target" ] && [ -f "$deb$target" ] ||
-        fail "$name: the action «Руководство» opens '$target', which the package does not hold"
+        fail_later "$name: the action «Руководство» opens '$target', which the package does not hold"
 
     # man finds the Russian page under a Russian locale, and the English one otherwise.
     local page
@@ -107,12 +104,12 @@ package() {
     if grep -q 'ОПИСАНИЕ' <<<"$page" && grep -q 'Руководство пользователя' <<<"$page"; then
         echo "PASS: $name: man -L ru marks shows the Russian page"
     else
-        fail "$name: man -L ru marks does not show the Russian page"
+        fail_later "$name: man -L ru marks does not show the Russian page"
     fi
     page=$(MANPATH="$deb/usr/share/man" MANWIDTH=80 man -L C marks 2>/dev/null | col -b || true)
-    grep -q 'DESCRIPTION' <<<"$page" || fail "$name: man -L C marks does not show the English page"
+    grep -q 'DESCRIPTION' <<<"$page" || fail_later "$name: man -L C marks does not show the English page"
     man --warnings -l -Tutf8 -Z "$deb/usr/share/man/ru/man1/marks.1.gz" 2>"$deb.man-ru.log" >/dev/null
-    [ ! -s "$deb.man-ru.log" ] || { fail "$name: the Russian manual page has warnings:"; cat "$deb.man-ru.log"; }
+    [ ! -s "$deb.man-ru.log" ] || { fail_later "$name: the Russian manual page has warnings:"; cat "$deb.man-ru.log"; }
 }
 
 case ${1:-} in

@@ -12,24 +12,10 @@ package_root=$(realpath "$1")
 folder=$(realpath "$2")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "PASS: $*"
-}
+# shellcheck source=../../scripts/lib/harness.sh
+source "$here/../../scripts/lib/harness.sh"
 
+work_folder
 export HOME=$work/home XDG_DATA_HOME="" XDG_DATA_DIRS=$package_root/usr/share
 export PATH=$package_root/usr/bin:$PATH
 mkdir -p "$HOME"
@@ -59,13 +45,12 @@ done
 if [ ${#ours[@]} -eq 2 ]; then
     pass "two menu entries: «${names[0]}» and «${names[1]}»"
 else
-    fail "${#ours[@]} menu entries of the program: ${ours[*]}"
+    fail_later "${#ours[@]} menu entries of the program: ${ours[*]}"
 fi
-[ ${#names[@]} -ne 2 ] || [ "${names[0]}" != "${names[1]}" ] || fail "the two entries have one name"
+[ ${#names[@]} -ne 2 ] || [ "${names[0]}" != "${names[1]}" ] || fail_later "the two entries have one name"
 
-source "$here/../support/display.sh"
-start_xvfb "$work/xvfb.log"
-pids+=("$xvfb_pid")
+# Each program on the session's bus, as a desktop starts it.
+session --bus
 
 # The program the entry should start: the package's from its own folder.
 expected_program() {
@@ -76,42 +61,42 @@ expected_program() {
     fi
 }
 
+form1() {
+    xdotool search --name '^Form1$' 2>/dev/null | head -1 || true
+}
+form1_shown() {
+    [ -n "$(form1)" ]
+}
+program_ended() {
+    ! form1_shown && ! kill -0 "$1" 2>/dev/null
+}
+
 # One program at a time: the X server may give the next one's window the
 # id the last one's had.
 for file in "${ours[@]}"; do
     # gio reads the entry as a desktop does, Exec's quoting included.
-    (cd "$work" && dbus-run-session -- gio launch "$file" >"$work/launch.log" 2>&1) ||
-        { fail "gio launch $file: $(cat "$work/launch.log")"; continue; }
-    window=""
-    for _ in $(seq 1 600); do
-        window=$(xdotool search --name '^Form1$' 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    if [ -z "$window" ]; then
-        fail "no window came from $file; gio said: $(cat "$work/launch.log")"
+    (cd "$work" && gio launch "$file" >"$work/launch.log" 2>&1) ||
+        { fail_later "gio launch $file: $(cat "$work/launch.log")"; continue; }
+    if ! poll 60 form1_shown; then
+        fail_later "no window came from $file; gio said: $(cat "$work/launch.log")"
         continue
     fi
+    window=$(form1)
     pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
-    pids+=("$pid")
+    on_exit stop_process "$pid"
     program=$(readlink "/proc/$pid/exe")
     [ "$program" = "$(expected_program "$file")" ] ||
-        fail "$file started $program, not $(expected_program "$file")"
+        fail_later "$file started $program, not $(expected_program "$file")"
     # WM_CLASS(STRING) = "instance", "class": a desktop matches the entry's
     # StartupWMClass against the instance first.
     instance=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)".*/\1/p')
     wm_class=$(sed -n 's/^StartupWMClass=//p' "$file")
     [ "$instance" = "$wm_class" ] ||
-        fail "the window of $program is of the instance '$instance', its entry's StartupWMClass is '$wm_class'"
+        fail_later "the window of $program is of the instance '$instance', its entry's StartupWMClass is '$wm_class'"
     [ "$program" = "$(expected_program "$file")" ] && [ "$instance" = "$wm_class" ] &&
         pass "$(basename "$file") started $program, its window of the entry's class $wm_class"
     kill "$pid"
-    for _ in $(seq 1 300); do
-        [ -z "$(xdotool search --name '^Form1$' 2>/dev/null)" ] && ! kill -0 "$pid" 2>/dev/null && break
-        sleep 0.1
-    done
+    poll 30 program_ended "$pid" || true
 done
 
-if [ "$failures" -gt 0 ]; then
-    exit 1
-fi
+checks_passed

@@ -13,49 +13,32 @@ database=$2
 outdir=$3
 scale=${4:-1}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
+# shellcheck source=../../scripts/lib/harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh"
+work_folder
 cp "$program" "$work/marks"
 cp "$database" "$work/Data.fmy"
 
 screen_width=$((1280 * scale))
 screen_height=$((1024 * scale))
-source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
-start_xvfb "$work/xvfb.log" "${screen_width}x${screen_height}"
-pids+=("$xvfb_pid")
-start_openbox "$work/openbox.log"
-pids+=("$wm_pid")
+# On a desktop's session bus, as the program normally runs.
+session --wm --bus "${screen_width}x${screen_height}"
 
 cd "$work"
-# On a desktop's session bus, as the program normally runs.
-QT_SCALE_FACTOR=$scale dbus-run-session -- ./marks >"$work/marks.log" 2>&1 &
+QT_SCALE_FACTOR=$scale ./marks >"$work/marks.log" 2>&1 &
 marks_pid=$!
-pids+=("$marks_pid")
+on_exit stop_process "$marks_pid"
 
 # The client window of a top-level window by its title, once it is mapped.
+visible() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .
+}
 window() {
-    local id=""
-    for _ in $(seq 1 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "no window $1"; cat "$work/marks.log"; exit 1; }
-    echo "$id"
+    poll 30 visible "$1" >/dev/null || { cat "$work/marks.log" >&2; fail_now "no window $1"; }
+    visible "$1"
+}
+gone() {
+    ! visible "$1" >/dev/null
 }
 
 # Outer left, top, width and height of a window, frame included, in pixels.
@@ -93,7 +76,7 @@ expect() {
     for i in 0 1 2 3; do
         local difference=$((got[i] - want[i] * scale))
         if [ "${difference#-}" -gt "$tolerance" ]; then
-            fail "$name outer geometry is ${actual}, wanted ${expected} at scale $scale"
+            fail_later "$name outer geometry is ${actual}, wanted ${expected} at scale $scale"
             return
         fi
     done
@@ -113,7 +96,7 @@ frame_of() {
 form1=$(window Form1)
 expect Form1 "$(settled "$form1")" "0 0 800 600"
 IFS=',' read -r fl fr ft fb <<<"$(frame_of "$form1")"
-[ $((fl + fr + ft + fb)) -gt 0 ] || fail "openbox drew no frame round Form1"
+[ $((fl + fr + ft + fb)) -gt 0 ] || fail_later "openbox drew no frame round Form1"
 
 # Student averages, then the district window.
 click "$form1" 135 482
@@ -135,28 +118,21 @@ expect Form3 "$geometry3" \
 import -window root "$outdir/frames-scale$scale.png"
 
 wmctrl -c Form3
-for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Form3$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+poll 5 gone Form3 || true
 wmctrl -c Form2
-for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+poll 5 gone Form2 || true
 expect "Form1 afterwards" "$(settled "$form1")" "0 0 800 600"
 
 # "Выход" ends the program.
 click "$form1" 743 482
-for _ in $(seq 1 100); do
-    kill -0 "$marks_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$marks_pid" 2>/dev/null; then
-    fail "the program did not end after Выход"
+ended() {
+    ! kill -0 "$marks_pid" 2>/dev/null
+}
+if ! poll 10 ended; then
+    fail_later "the program did not end after Выход"
 else
-    wait "$marks_pid" || fail "the program ended with code $?"
+    wait "$marks_pid" || fail_later "the program ended with code $?"
 fi
 
-[ "$failures" -eq 0 ] || { cat "$work/marks.log"; exit 1; }
+checks_passed || { cat "$work/marks.log"; exit 1; }
 echo "PASS: every window's outer geometry under openbox at scale $scale"

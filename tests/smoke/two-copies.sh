@@ -9,22 +9,15 @@ program=$1
 database=$2
 outdir=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/lib/harness.sh
+source "$here/../../scripts/lib/harness.sh"
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+work_folder
 cp "$program" "$work/marks"
-
-source "$here/../support/display.sh"
-start_xvfb "$work/xvfb.log"
+session --bus
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 cd "$work"
-dbus-run-session -- /usr/bin/python3 -u "$here/two_copies.py" "$work/marks" "$database" \
-    "$outdir/replace-question.png" 2>&1 | grep --line-buffered -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR'
+/usr/bin/python3 -u "$here/two_copies.py" "$work/marks" "$database" \
+    "$outdir/replace-question.png" 2>&1 | without_bus_noise
 exit "${PIPESTATUS[0]}"

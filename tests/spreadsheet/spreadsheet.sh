@@ -8,31 +8,23 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/lib/harness.sh
+source "$root/scripts/lib/harness.sh"
 program=$1
 
-work=$(mktemp -d)
+work_folder
 logs=${2:-$work/logs}
 mkdir -p "$logs" "$work/program"
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 cp "$program" "$work/program/marks"
 cp "$root/examples/Data.fmy" "$work/program/Data.fmy"
 
-source "$root/tests/support/display.sh"
-start_xvfb "$logs/xvfb.log"
-HOME=$work start_openbox "$logs/openbox.log"
+# LibreOffice's profile goes into the run's own home.
+export HOME=$work
+session_logs=$logs session --wm --bus
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export LANG=ru_RU.UTF-8
 cd "$work/program"
 # Debian's Python: the UNO bridge is installed for it alone.
-HOME=$work dbus-run-session -- /usr/bin/python3 -u "$here/spreadsheet.py" "$work/program/marks" "$logs" 2>&1 |
-    grep --line-buffered -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR'
+/usr/bin/python3 -u "$here/spreadsheet.py" "$work/program/marks" "$logs" 2>&1 | without_bus_noise
 exit "${PIPESTATUS[0]}"

@@ -5,20 +5,11 @@
 # clipboard) on a display of its own, which ends with it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/lib/harness.sh
+source "$here/../../scripts/lib/harness.sh"
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$here/display.sh"
-start_xvfb "$work/xvfb.log"
+work_folder
+session
 export XDG_RUNTIME_DIR="$work"
 
 # No desktop's own theme: the key scheme is X11's, whatever the caller runs.

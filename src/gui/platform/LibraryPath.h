@@ -8,7 +8,7 @@ namespace marks::gui {
 
 // A path as the C libraries the program carries open it: in the file
 // system's encoding on Linux; in UTF-8 on Windows, where they are built to
-// open files with the wide calls (scripts/windows-deps.sh), whatever the
+// open files with the wide calls (scripts/win32-deps.sh), whatever the
 // code page.
 class LibraryPath {
   public:

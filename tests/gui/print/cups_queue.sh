@@ -15,24 +15,18 @@ if [[ $(id -u) -ne 0 || ! -x /usr/sbin/cupsd || ! -x /usr/lib/cups/backend/cups-
     exit 77
 fi
 
-place=$(mktemp -d /tmp/marks-cups.XXXXXX)
+# shellcheck source=../../../scripts/lib/harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/harness.sh"
+work_folder marks-cups
+place=$work
+if [[ -n ${MARKS_KEEP_CUPS:-} ]]; then
+    keep_work=1
+    keep_note="cups_queue: kept $place"
+fi
 queue="marks-test-$$"
 # cups-pdf reads its settings only from /etc/cups; this queue's own file.
 settings="/etc/cups/cups-pdf-$queue.conf"
-daemon=""
-finish() {
-    if [[ -n $daemon ]]; then
-        kill "$daemon" 2>/dev/null || true
-        wait "$daemon" 2>/dev/null || true
-    fi
-    rm -f "$settings"
-    if [[ -n ${MARKS_KEEP_CUPS:-} ]]; then
-        echo "cups_queue: kept $place" >&2
-    else
-        rm -rf "$place"
-    fi
-}
-trap finish EXIT
+on_exit rm -f "$settings"
 
 mkdir -p "$place"/{etc/ppd,spool/tmp,cache,state,log,out,cups-pdf}
 chmod 755 "$place" "$place/out"
@@ -80,12 +74,8 @@ Label 0
 CONF
 
 /usr/sbin/cupsd -f -c "$place/etc/cupsd.conf" -s "$place/etc/cups-files.conf" &
-daemon=$!
-for _ in $(seq 100); do
-    [[ -S $socket ]] && break
-    sleep 0.1
-done
-if [[ ! -S $socket ]]; then
+on_exit stop_process "$!"
+if ! poll 10 test -S "$socket"; then
     echo "cups_queue: cupsd did not start" >&2
     cat "$place/log/error_log" >&2 || true
     exit 1

@@ -4,16 +4,16 @@
 #   marks-VERSION-windows-x86_64.zip        the portable folder
 #   marks-VERSION-windows-x86_64-setup.exe  the installer (NSIS)
 # marks.exe is cross-built with MinGW-w64 against the static Qt of
-# scripts/windows-qt.sh, stripped; the teacher's guide is a Linux build's
-# (scripts/guide-for-windows.sh); the installer's empty table is written by
+# scripts/win32-qt.sh, stripped; the teacher's guide is a Linux build's
+# (scripts/win32-guide.sh); the installer's empty table is written by
 # the program's own save code, run under Wine.
-# Usage: windows-release.sh OUTDIR [BUILD_DIR]
+# Usage: win32-release.sh OUTDIR [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=$(realpath -m "${1:?usage: windows-release.sh OUTDIR [BUILD_DIR]}")
+out=$(realpath -m "${1:?usage: win32-release.sh OUTDIR [BUILD_DIR]}")
 build=$(realpath -m "${2:-$root/build-windows-release}")
-source "$root/scripts/windows-env.sh"
-guide=$("$root/scripts/guide-for-windows.sh" "$build/linux-guide")
+source "$root/scripts/win32-env.sh"
+guide=$("$root/scripts/win32-guide.sh" "$build/linux-guide")
 windows_configure "$build" -DCMAKE_BUILD_TYPE=Release -DMARKS_WERROR=ON \
     -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF -DMARKS_GUIDE_DIR="$guide"
 cmake --build "$build" --parallel "$(nproc)"
@@ -26,10 +26,9 @@ cmake --install "$build" --prefix "$stage" --strip >/dev/null
 empty=$build/Data.fmy.empty
 rm -f "$empty"
 wine_prefix "$build/wine"
-trap wine_stop EXIT
-/usr/lib/wine/wine64 "$build/packaging/windows/empty_database.exe" "$empty" >"$build/empty.log" 2>&1
+"$wine" "$build/packaging/win32/empty_database.exe" "$empty" >"$build/empty.log" 2>&1
 [ -s "$empty" ] || { echo "the empty table was not written"; cat "$build/empty.log"; exit 1; }
 wine_stop
 
 mkdir -p "$out"
-"$root/scripts/windows-package.sh" "$stage" "$empty" "$root/resources/icons/marks.ico" "$out" "$version"
+"$root/scripts/win32-package.sh" "$stage" "$empty" "$root/resources/icons/marks.ico" "$out" "$version"

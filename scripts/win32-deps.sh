@@ -5,11 +5,11 @@
 # packages with Debian's MinGW-w64, static, into the given prefix. Debian
 # ships them for Linux only; zlib, which libxlsxwriter needs, it ships for
 # MinGW-w64 too (libz-mingw-w64-dev). Done once: a prefix that already has
-# them is left as it is (scripts/windows-env.sh keys it by this script and
+# them is left as it is (scripts/win32-env.sh keys it by this script and
 # the patches).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-prefix=${1:?usage: windows-deps.sh PREFIX}
+prefix=${1:?usage: win32-deps.sh PREFIX}
 host=x86_64-w64-mingw32
 [ -f "$prefix/.complete" ] && exit 0
 mkdir -p "$prefix"

@@ -13,12 +13,9 @@
 set -euo pipefail
 out=${1:?usage: release-check.sh OUTDIR}
 zip=$(ls "$out"/marks-*-windows-x86_64.zip)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+# shellcheck source=../../scripts/lib/harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh"
+work_folder
 
 /usr/bin/python3 - "$zip" "$work" <<'PY' || exit 1
 import sys, zipfile
@@ -44,57 +41,45 @@ folder=$(ls -d "$work"/marks-*/)
 exe=$folder/marks.exe
 
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
-grep -q 'file format pei-x86-64' <<<"$headers" || fail "marks.exe is not a 64-bit Windows program"
-grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "marks.exe is not a GUI program"
+grep -q 'file format pei-x86-64' <<<"$headers" || fail_now "marks.exe is not a 64-bit Windows program"
+grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail_now "marks.exe is not a GUI program"
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 # The system's own DLLs, which every Windows 10 has: nothing travels beside it.
 system='^(kernel32|user32|gdi32|gdiplus|advapi32|shell32|shlwapi|ole32|oleaut32|comdlg32|comctl32|winmm|imm32|uxtheme|dwmapi|version|ws2_32|netapi32|userenv|mpr|setupapi|shcore|wtsapi32|d2d1|d3d9|d3d11|d3d12|dxgi|dwrite|dcomp|msvcrt|ntdll|bcrypt|crypt32|authz|api-ms-win-.*)\.dll$|^winspool\.drv$'
 while read -r dll; do
-    [[ $dll =~ $system ]] || fail "marks.exe needs $dll, which is not Windows' own"
+    [[ $dll =~ $system ]] || fail_now "marks.exe needs $dll, which is not Windows' own"
 done <<<"$dlls"
 echo "marks.exe: 64-bit GUI program, $(stat -c %s "$exe") bytes, imports only: $(tr '\n' ' ' <<<"$dlls")"
 
-# The resources, read with the Python standard library from the PE file.
+# The resources, as pefile (Debian's python3-pefile) reads them.
 /usr/bin/python3 - "$exe" <<'PY' || exit 1
 import struct, sys
-data = open(sys.argv[1], "rb").read()
-pe = struct.unpack_from("<I", data, 0x3C)[0]
-sections = struct.unpack_from("<H", data, pe + 6)[0]
-optional = struct.unpack_from("<H", data, pe + 20)[0]
-opt = pe + 24
-resource_rva = struct.unpack_from("<I", data, opt + 112 + 2 * 8)[0]
-table = opt + optional
-def offset(rva):
-    for i in range(sections):
-        base = table + 40 * i
-        size, address, raw_size, raw = struct.unpack_from("<IIII", data, base + 8)
-        if address <= rva < address + max(size, raw_size):
-            return rva - address + raw
-    raise SystemExit("FAIL: no section holds the resources")
-root = offset(resource_rva)
-def entries(directory):
-    named, ids = struct.unpack_from("<HH", data, directory + 12)
-    for i in range(named + ids):
-        name, target = struct.unpack_from("<II", data, directory + 16 + 8 * i)
-        yield name, target
+import pefile
+
+exe = pefile.PE(sys.argv[1])
+resources = getattr(exe, "DIRECTORY_ENTRY_RESOURCE", None)
 def leaves(kind):
-    for name, target in entries(root):
-        if name == kind:
-            for _, second in entries(root + (target & 0x7FFFFFFF)):
-                for _, third in entries(root + (second & 0x7FFFFFFF)):
-                    rva, size = struct.unpack_from("<II", data, root + third)
-                    yield data[offset(rva):offset(rva) + size]
+    for entry in resources.entries if resources else []:
+        if entry.id == pefile.RESOURCE_TYPE[kind]:
+            for name in entry.directory.entries:
+                for language in name.directory.entries:
+                    yield exe.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
 # The icon group's directory lists each image's width (0 for 256).
-group = next(leaves(14))
+group = next(leaves("RT_GROUP_ICON"), None)
+if group is None:
+    raise SystemExit("FAIL: marks.exe carries no icon")
 count = struct.unpack_from("<H", group, 4)[0]
 sizes = sorted({group[6 + 14 * i] or 256 for i in range(count)})
 if sizes != [16, 24, 32, 48, 64, 128, 256]:
     raise SystemExit("FAIL: the icon's sizes are %s" % sizes)
-version = b"".join(leaves(16)).decode("utf-16-le", "replace")
+strings = [value.decode("utf-8", "replace")
+           for info in getattr(exe, "FileInfo", []) for block in info
+           for table in getattr(block, "StringTable", []) for value in table.entries.values()]
+version = "\n".join(strings)
 for text in ("Успеваемость по районам", "GPL-3.0-or-later", "marks.exe", "1.0"):
     if text not in version:
         raise SystemExit("FAIL: the version resource lacks %r" % text)
-manifest = b"".join(leaves(24)).decode("utf-8")
+manifest = b"".join(leaves("RT_MANIFEST")).decode("utf-8")
 for text in ('level="asInvoker"', "PerMonitorV2", "Microsoft.Windows.Common-Controls",
              "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
     if text not in manifest:
@@ -103,8 +88,8 @@ print("marks.exe: icon %s px, version and manifest as they should be" % sizes)
 PY
 
 readme=$folder/ПРОЧТИТЕ.txt
-[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "ПРОЧТИТЕ.txt has no UTF-8 byte order mark"
-[ "$(tr -cd '\n' <"$readme" | wc -c)" = "$(grep -c $'\r$' "$readme")" ] || fail "ПРОЧТИТЕ.txt has lines without CR LF"
-iconv -f UTF-8 -t UTF-16 "$readme" >/dev/null || fail "ПРОЧТИТЕ.txt is not UTF-8"
-bash "$(dirname "${BASH_SOURCE[0]}")/guide-check.sh" "$out" || fail "the guide in the zip and the installer"
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail_now "ПРОЧТИТЕ.txt has no UTF-8 byte order mark"
+[ "$(tr -cd '\n' <"$readme" | wc -c)" = "$(grep -c $'\r$' "$readme")" ] || fail_now "ПРОЧТИТЕ.txt has lines without CR LF"
+iconv -f UTF-8 -t UTF-16 "$readme" >/dev/null || fail_now "ПРОЧТИТЕ.txt is not UTF-8"
+bash "$(dirname "${BASH_SOURCE[0]}")/guide-check.sh" "$out" || fail_now "the guide in the zip and the installer"
 echo "release-check: PASS"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage: scripts/guide-for-windows.sh BUILD_DIR
+# Usage: scripts/win32-guide.sh BUILD_DIR
 # Prints the folder of the teacher's guide the Windows zip and installer
 # carry: MARKS_GUIDE_DIR when it is set (scripts/package.sh passes the Linux
 # package build's), otherwise one made in BUILD_DIR by a Linux build of the
@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 guide=${MARKS_GUIDE_DIR:-}
 if [ -z "$guide" ]; then
-    build=$(realpath -m "${1:?usage: guide-for-windows.sh BUILD_DIR}")
+    build=$(realpath -m "${1:?usage: win32-guide.sh BUILD_DIR}")
     launcher=()
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -21,5 +21,5 @@ if [ -z "$guide" ]; then
     cmake --build "$build" --target guide --parallel "$(nproc)" >&2
     guide=$build/docs/guide/html
 fi
-[ -f "$guide/index.html" ] || { echo "guide-for-windows.sh: no guide in $guide" >&2; exit 1; }
+[ -f "$guide/index.html" ] || { echo "win32-guide.sh: no guide in $guide" >&2; exit 1; }
 realpath "$guide"

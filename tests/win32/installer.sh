@@ -9,7 +9,7 @@
 # silent uninstall that keeps it too; and a silent install into the default
 # folder.
 #
-# Usage: tests/windows/installer.sh [--empty-table FILE] [--work DIR] SETUP_EXE [DRIVER]
+# Usage: tests/win32/installer.sh [--empty-table FILE] [--work DIR] SETUP_EXE [DRIVER]
 #   --empty-table FILE  the empty table the setup was made with: a first
 #                       install's Data.fmy must be it, byte for byte (without
 #                       it, the two first installs must at least agree)
@@ -17,8 +17,8 @@
 #                       folder, removed when the test passes)
 #   DRIVER              run as DRIVER INSTALL_DIR WINEPREFIX after the first
 #                       install (INSTALL_DIR as a Linux path); must exit 0
-# Runs under Russian regional settings when the system has ru_RU.UTF-8, as on
-# the PCs the program is for.
+# Runs under Russian regional settings, as on the PCs the program is for
+# (made for the run where the system has no ru_RU.UTF-8).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -42,84 +42,47 @@ driver=${2:-}
 [ -f "$setup" ] || { echo "installer.sh: no setup $setup" >&2; exit 2; }
 [ -z "$empty_table" ] || [ -f "$empty_table" ] || { echo "installer.sh: no empty table $empty_table" >&2; exit 2; }
 
-keep_work=1
+# shellcheck source=../../scripts/lib/wine.sh
+source "$root/scripts/lib/wine.sh"
+fail_label=installer.sh
 if [ -z "$work" ]; then
-    work=$(mktemp -d "${TMPDIR:-/tmp}/marks-installer.XXXXXX")
-    keep_work=0
+    work_folder marks-installer
+    given_work=0
+else
+    work_folder_at "$work"
+    given_work=1
 fi
-mkdir -p "$work"
-work=$(realpath "$work")
+# Until the test passes, the prefix and the logs stay.
+keep_work=1
+keep_note="installer.sh: the prefix and the logs are kept in $work"
 rm -rf "$work/prefix"
-check=(python3 "$here/installer_check.py")
-
-passed=0
-xvfb_pid=""
-wine_up=0
-finish() {
-    # Only this test's own server: without WINEPREFIX it would be ~/.wine's.
-    if [ "$wine_up" = 1 ]; then
-        /usr/lib/wine/wineserver -k 2>/dev/null || true
-        /usr/lib/wine/wineserver -w 2>/dev/null || true
-    fi
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    if [ "$passed" = 1 ] && [ "$keep_work" = 0 ]; then
-        rm -rf "$work"
-    elif [ "$passed" = 0 ]; then
-        echo "installer.sh: the prefix and the logs are kept in $work" >&2
-    fi
-}
-trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-    echo "installer.sh: FAIL: $*" >&2
-    exit 1
-}
+check=(/usr/bin/python3 "$here/installer_check.py")
 step() { echo "installer.sh: $*"; }
 
-# await SECONDS WHAT COMMAND...: COMMAND succeeds within SECONDS, or the test
-# fails saying it waited for WHAT.
-await() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || fail "waited ${seconds} s for $what"
-        sleep 0.25
-    done
-}
-
 if [ -z "${DISPLAY:-}" ]; then
-    source "$root/tests/support/display.sh"
     # Room for the main window at 200 % (1600 × 1200) and its frame.
-    start_xvfb "$work/xvfb.log" 2048x1600
+    session_logs=$work session 2048x1600
 fi
-if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
-    export LC_ALL=ru_RU.UTF-8
-    codepage=cp1251
-else
-    echo "installer.sh: no ru_RU.UTF-8 locale here; Wine runs with an English code page"
-    export LC_ALL=C.UTF-8
-    codepage=cp1252
+# Russian regional settings; where the system has no such locale, one of
+# the run's own (LOCPATH), as the guide's screenshot run makes.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    mkdir -p "$work/locale"
+    localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8"
+    export LOCPATH=$work/locale
 fi
+export LC_ALL=ru_RU.UTF-8
+# The ANSI code page of shortcuts, and the OEM one reg query writes in.
+codepage=cp1251
+export MARKS_OEM_CODEPAGE=cp866
 # Wine names the account and its profile after $USER.
 account=Учитель
 export USER=$account LOGNAME=$account
 # The menu builder would write the shortcuts into this machine's own menu.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-wine=/usr/lib/wine/wine64
-mkdir -p "$WINEPREFIX"
-wine_up=1
-/usr/lib/wine/wineserver -p
-$wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not make the prefix"
-# The program's message boxes need a font with Cyrillic letters.
-cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wine_prefix "$work/prefix" "winemenubuilder.exe=d" || fail_now "wineboot could not make the prefix"
 
 drive_c=$WINEPREFIX/drive_c
 profile=$drive_c/users/$account
-[ -d "$profile" ] || fail "the new prefix has no profile $account: $(ls "$drive_c/users" | tr '\n' ' ')"
+[ -d "$profile" ] || fail_now "the new prefix has no profile $account: $(ls "$drive_c/users" | tr '\n' ' ')"
 # Wine links the profile's Desktop and Documents to this machine's home: a
 # desktop shortcut must land in the prefix, where it can be seen.
 for link in "$profile"/*; do
@@ -135,23 +98,14 @@ default_dir=$profile/AppData/Local/Programs/marks
 installed=(Data.fmy Data.fmy.sample LICENSE.txt THIRD-PARTY.txt marks.exe uninstall.exe ПРОЧТИТЕ.txt guide)
 guide_shortcut="$start_menu/Руководство (Успеваемость по районам).lnk"
 
-# Wine's server keeps the registry in memory and writes user.reg about 30 s
-# after a change, or as it stops: with no Windows process left, it is
-# stopped and started again.
-flush_registry() {
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w
-    /usr/lib/wine/wineserver -p
-}
-
 # install LOG ARGUMENTS...: the setup run to its end. Wine quotes an argument
 # with a space, but /D= must reach the setup unquoted: a folder's path goes
 # in as the words between its spaces.
 install() {
     local log=$1 status=0
     shift
-    $wine "$setup" "$@" >"$work/$log" 2>&1 || status=$?
-    [ $status -eq 0 ] || fail "the setup $* exited with $status (log: $work/$log)"
+    "$wine" "$setup" "$@" >"$work/$log" 2>&1 || status=$?
+    [ $status -eq 0 ] || fail_now "the setup $* exited with $status (log: $work/$log)"
 }
 
 # The guide's folder counts as one entry; guide-check.sh reads its files.
@@ -162,24 +116,22 @@ expected_listing() { printf '%s\n' "$@" | LC_ALL=C sort; }
 check_install() {
     local dir=$1
     [ "$(listing "$dir")" = "$(expected_listing "${installed[@]}")" ] ||
-        fail "$dir holds $(listing "$dir" | tr '\n' ' '), not ${installed[*]}"
-    "${check[@]}" shortcut "$WINEPREFIX" "$shortcut" "$dir" "$codepage" || fail "the Start-menu shortcut"
+        fail_now "$dir holds $(listing "$dir" | tr '\n' ' '), not ${installed[*]}"
+    "${check[@]}" shortcut "$WINEPREFIX" "$shortcut" "$dir" "$codepage" || fail_now "the Start-menu shortcut"
     [ -f "$dir/guide/index.html" ] && [ -f "$guide_shortcut" ] ||
-        fail "no guide in $dir or no Start-menu shortcut «Руководство» to it"
+        fail_now "no guide in $dir or no Start-menu shortcut «Руководство» to it"
     [ ! -e "$common_start_menu/Успеваемость по районам.lnk" ] ||
-        fail "the shortcut is in every user's Start menu, not in this user's alone"
+        fail_now "the shortcut is in every user's Start menu, not in this user's alone"
     local desktop
     for desktop in "$profile/Desktop" "$drive_c/users/Public/Desktop"; do
         if [ -n "$(find "$desktop" -iname '*.lnk' -print -quit)" ]; then
-            fail "a silent install made a desktop shortcut: $(find "$desktop" -iname '*.lnk')"
+            fail_now "a silent install made a desktop shortcut: $(find "$desktop" -iname '*.lnk')"
         fi
     done
-    flush_registry
-    "${check[@]}" registry "$WINEPREFIX" present "$dir" "$setup" || fail "the uninstall entry"
+    "${check[@]}" registry "$WINEPREFIX" present "$dir" "$setup" || fail_now "the uninstall entry"
 }
 
-flush_registry
-"${check[@]}" account "$WINEPREFIX" "$account" || fail "the account's folders are not in its profile"
+"${check[@]}" account "$WINEPREFIX" "$account" || fail_now "the account's folders are not in its profile"
 
 # 1. A silent install into a folder whose name has Cyrillic letters and spaces.
 custom_windows='C:\Users\Public\Мои программы\Успеваемость 1'
@@ -190,7 +142,7 @@ install install.log /S "${custom_words[@]}"
 await 30 "the program in $custom_dir" test -f "$custom_dir/marks.exe"
 check_install "$custom_dir"
 if [ -n "$empty_table" ]; then
-    cmp -s "$empty_table" "$custom_dir/Data.fmy" || fail "the first install's Data.fmy is not the empty table"
+    cmp -s "$empty_table" "$custom_dir/Data.fmy" || fail_now "the first install's Data.fmy is not the empty table"
 fi
 cp "$custom_dir/Data.fmy" "$work/first-table"
 cp "$custom_dir/marks.exe" "$work/marks.exe"
@@ -200,9 +152,7 @@ if [ -n "$driver" ]; then
     step "driver $driver"
     status=0
     "$driver" "$custom_dir" "$WINEPREFIX" || status=$?
-    [ $status -eq 0 ] || fail "the driver exited with $status"
-    # What the program's run wrote must be in user.reg, not only in memory.
-    flush_registry
+    [ $status -eq 0 ] || fail_now "the driver exited with $status"
 fi
 
 # 3. Upgrades: the same setup again over the install, with /D= and then
@@ -213,47 +163,48 @@ cp "$custom_dir/Data.fmy" "$work/user-table"
 printf 'damaged' >"$custom_dir/marks.exe"
 step "silent upgrade over $custom_windows"
 install upgrade.log /S "${custom_words[@]}"
-cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail "the upgrade did not replace marks.exe"
-cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the upgrade changed Data.fmy"
+cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail_now "the upgrade did not replace marks.exe"
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail_now "the upgrade changed Data.fmy"
 check_install "$custom_dir"
 step "silent upgrade without /D="
 printf 'damaged' >"$custom_dir/marks.exe"
 install upgrade-again.log /S
-cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail "the upgrade without /D= did not go to the earlier folder"
-[ ! -e "$default_dir" ] || fail "the upgrade without /D= installed into $default_dir as well"
-cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the upgrade without /D= changed Data.fmy"
+cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail_now "the upgrade without /D= did not go to the earlier folder"
+[ ! -e "$default_dir" ] || fail_now "the upgrade without /D= installed into $default_dir as well"
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail_now "the upgrade without /D= changed Data.fmy"
 check_install "$custom_dir"
 
 # 4. The silent uninstall, as Apps & features runs it. Its copy in %TEMP%
 # works on after the uninstaller has returned: its effects are awaited.
-"${check[@]}" quiet-uninstall "$WINEPREFIX" >"$work/quiet-uninstall" || fail "no QuietUninstallString"
+"${check[@]}" quiet-uninstall "$WINEPREFIX" >"$work/quiet-uninstall" || fail_now "no QuietUninstallString"
 mapfile -d '' -t uninstall <"$work/quiet-uninstall"
 step "silent uninstall: ${uninstall[*]}"
 status=0
-$wine "${uninstall[@]}" >"$work/uninstall.log" 2>&1 || status=$?
-[ $status -eq 0 ] || fail "the uninstaller exited with $status"
+"$wine" "${uninstall[@]}" >"$work/uninstall.log" 2>&1 || status=$?
+[ $status -eq 0 ] || fail_now "the uninstaller exited with $status"
 only_table() {
-    [ -f "$custom_dir/Data.fmy" ] || fail "the uninstaller removed Data.fmy"
+    [ -f "$custom_dir/Data.fmy" ] || fail_now "the uninstaller removed Data.fmy"
     [ "$(listing "$custom_dir")" = Data.fmy ]
 }
 await 60 "the uninstaller to leave only Data.fmy in $custom_dir" only_table
 await 30 "the uninstaller to remove the Start-menu shortcut" test ! -e "$shortcut"
 await 30 "the uninstaller to remove the guide's shortcut" test ! -e "$guide_shortcut"
 entry_gone() { "${check[@]}" registry "$WINEPREFIX" absent 2>/dev/null; }
-await 60 "the uninstall entry to leave user.reg" entry_gone
-cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the uninstall changed Data.fmy"
+await 60 "the uninstall entry to leave the registry" entry_gone
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail_now "the uninstall changed Data.fmy"
 
 # 5. A silent install without /D= goes to %LOCALAPPDATA%\Programs\marks.
 # Nothing of the uninstaller may run on beside it.
-flush_registry
+wine_restart
 step "silent install into the default folder"
 install install-default.log /S
 await 30 "the program in $default_dir" test -f "$default_dir/marks.exe"
 check_install "$default_dir"
-cmp -s "$work/first-table" "$default_dir/Data.fmy" || fail "the two first installs wrote different tables"
-cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail "the install elsewhere changed the old Data.fmy"
+cmp -s "$work/first-table" "$default_dir/Data.fmy" || fail_now "the two first installs wrote different tables"
+cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail_now "the install elsewhere changed the old Data.fmy"
 
-passed=1
+keep_note=""
+[ "$given_work" = 1 ] || keep_work=0
 table_note="the empty table"
 [ -n "$empty_table" ] || table_note="one table (no --empty-table to compare)"
 echo "PASS: installer lifecycle under Wine ($(basename "$setup"): install, upgrades, uninstall, default folder; first installs write $table_note)"

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What installer.sh cannot see from the shell: the Start-menu shortcut's
-target inside the .lnk, the uninstall entry inside the prefix's user.reg, and
-the version the setup carries. Windows paths are followed into the prefix's
-drive_c as Windows follows them: letter case does not matter.
+target inside the .lnk (as lnkinfo reads it), the uninstall entry in the
+prefix's registry (as Wine's reg query shows it, MARKS_WINE the loader, with
+the prefix's server up), and the version the setup carries (as pefile reads
+it). Windows paths are followed into the prefix's drive_c as Windows follows
+them: letter case does not matter.
 
   installer_check.py shortcut PREFIX LNK INSTALL_DIR ANSI_CODEPAGE
   installer_check.py registry PREFIX present INSTALL_DIR SETUP_EXE
@@ -14,8 +16,11 @@ Each check exits 1 with the reason at its first fault."""
 
 import os
 import re
-import struct
+import subprocess
 import sys
+import tempfile
+
+import pefile
 
 APP_ID = "org.schoolmarks.marks"
 APP_NAME = "Успеваемость по районам"
@@ -55,102 +60,39 @@ def require_same_file(prefix, what, windows_path, expected):
         raise Fault(f"{what} is {windows_path!r}, which is not {expected}")
 
 
-# The Shell Link format: a 76-byte header, then, as its flags say, the target
-# as a list of shell items, the LinkInfo with the local path, and the
-# strings (description, relative path, working folder, arguments, icon).
-HAS_ID_LIST, HAS_LINK_INFO, HAS_NAME, HAS_RELATIVE_PATH = 0x1, 0x2, 0x4, 0x8
-HAS_WORKING_DIR, HAS_ARGUMENTS, HAS_ICON, IS_UNICODE = 0x10, 0x20, 0x40, 0x80
-LINK_CLSID = bytes.fromhex("0114020000000000c000000000000046")
-MY_COMPUTER = bytes.fromhex("e04fd020ea3a6910a2d808002b30309d")
-
-
-def c_string(data, offset, codec):
-    if codec == "utf-16-le":
-        end = offset
-        while data[end : end + 2] != b"\0\0":
-            end += 2
-        return data[offset:end].decode(codec)
-    return data[offset : data.index(b"\0", offset)]
-
-
-def shell_item_name(item, codepage):
-    """The name of one file-system item: the long Unicode name of its
-    extension block where there is one, else the short name in the system's
-    code page."""
-    kind = item[0] & 0x70
-    if kind == 0x20:  # a drive, as "C:\"
-        return c_string(item, 1, "ansi").decode("ascii").rstrip("\\")
-    if kind != 0x30:
-        raise Fault(f"the shortcut's target holds a shell item of type {item[0]:#x}")
-    short = c_string(item, 12, "ansi")
-    extension = 12 + len(short) + 1
-    extension += extension % 2
-    if extension + 8 <= len(item):
-        size, version, signature = struct.unpack_from("<HHI", item, extension)
-        if signature == 0xBEEF0004:
-            start = {3: 0x14, 7: 0x26, 8: 0x2A, 9: 0x2E}.get(version)
-            if start is None:
-                raise Fault(f"unknown version {version} of a shell item's extension")
-            return c_string(item, extension + start, "utf-16-le")
-        # Wine's shell writes the block of Windows XP without its signature.
-        if signature == 0 and version == 0:
-            name = c_string(item, extension + 0x14, "utf-16-le")
-            if size == 0x14 + 2 * (len(name) + 1) + 2:
-                return name
-    return short.decode(codepage)
-
-
-def id_list_path(data, codepage):
-    parts, offset = [], 0
-    while True:
-        (size,) = struct.unpack_from("<H", data, offset)
-        if size == 0:
-            break
-        item = data[offset + 2 : offset + size]
-        offset += size
-        if item[0] == 0x1F:
-            if item[2:18] != MY_COMPUTER:
-                raise Fault("the shortcut's target does not start at My Computer")
-            continue
-        parts.append(shell_item_name(item, codepage))
-    return "\\".join(parts)
-
-
 def read_link(path, codepage):
-    data = open(path, "rb").read()
-    if len(data) < 76 or data[:4] != b"\x4c\0\0\0" or data[4:20] != LINK_CLSID:
-        raise Fault(f"{path} is not a Shell Link file")
-    (flags,) = struct.unpack_from("<I", data, 20)
-    link, offset = {}, 76
-    if flags & HAS_ID_LIST:
-        (size,) = struct.unpack_from("<H", data, offset)
-        link["id_list"] = id_list_path(data[offset + 2 : offset + 2 + size], codepage)
-        offset += 2 + size
-    if flags & HAS_LINK_INFO:
-        info = data[offset:]
-        size, header, info_flags, _, base, _, _ = struct.unpack_from("<7I", info)
-        if info_flags & 1:  # VolumeIDAndLocalBasePath
-            if header >= 0x24:
-                (unicode_base,) = struct.unpack_from("<I", info, 28)
-                link["local_base_path"] = c_string(info, unicode_base, "utf-16-le")
-            else:
-                link["local_base_path_ansi"] = c_string(info, base, "ansi")
-        offset += size
-    codec = "utf-16-le" if flags & IS_UNICODE else "latin-1"
-    width = 2 if flags & IS_UNICODE else 1
-    for flag, name in (
-        (HAS_NAME, "description"),
-        (HAS_RELATIVE_PATH, "relative_path"),
-        (HAS_WORKING_DIR, "working_dir"),
-        (HAS_ARGUMENTS, "arguments"),
-        (HAS_ICON, "icon"),
-    ):
-        if flags & flag:
-            (count,) = struct.unpack_from("<H", data, offset)
-            offset += 2
-            # Wine counts the terminating NUL as well.
-            link[name] = data[offset : offset + count * width].decode(codec).rstrip("\0")
-            offset += count * width
+    """What lnkinfo (Debian's liblnk-utils) reads in a shortcut: its strings,
+    its local path (a path in the ANSI code page is read in that code page)
+    and the path its shell items spell."""
+    report = subprocess.run(["lnkinfo", "-c", codepage.replace("cp", "windows-"), path],
+                            capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    if report.returncode != 0:
+        raise Fault(f"{path} is not a Shell Link file: {report.stderr.decode(errors='replace').strip()}")
+    link, items, section = {}, [], None
+    names = {"Local path": "local_path", "Relative path": "relative_path",
+             "Working directory": "working_dir", "Command line arguments": "arguments",
+             "Icon location": "icon"}
+    for line in report.stdout.decode("utf-8").splitlines():
+        if line and not line[0].isspace():
+            section = line.rstrip(":")
+            continue
+        key, colon, value = line.strip().partition(":")
+        if not colon:
+            continue
+        key, value = key.strip(), value[1:] if value.startswith(" ") else value
+        if section == "Link information" and key in names:
+            link[names[key]] = value
+        elif section == "Link target identifier":
+            if key == "Shell folder identifier" and value != "20d04fe0-3aea-1069-a2d8-08002b30309d":
+                raise Fault("the shortcut's target does not start at My Computer")
+            if key == "Volume name":
+                items.append(value.rstrip("\\"))
+            elif key == "Name":
+                items.append(value)
+            elif key == "Long name" and items:
+                items[-1] = value
+    if items:
+        link["id_list"] = "\\".join(items)
     return link
 
 
@@ -163,17 +105,15 @@ def check_shortcut(prefix, lnk, install_dir, codepage):
     if "id_list" in link:
         require_same_file(prefix, "the shortcut's target (its shell items)", link["id_list"], program)
         targets += 1
-    if "local_base_path" in link:
-        require_same_file(prefix, "the shortcut's local path", link["local_base_path"], program)
-        targets += 1
-    if "local_base_path_ansi" in link:
-        # In the code page of the system: a letter it lacks is a '?' there,
-        # as on Windows. Under the Russian code page the path is whole.
-        ansi = link["local_base_path_ansi"].decode(codepage)
-        if "?" not in ansi:
-            require_same_file(prefix, "the shortcut's local path", ansi, program)
-        elif ansi.casefold() != link.get("id_list", "").encode(codepage, "replace").decode(codepage).casefold():
-            raise Fault(f"the shortcut's local path {ansi!r} is not its target {link.get('id_list')!r}")
+    if "local_path" in link:
+        # A path in the code page of the system has a '?' for each letter the
+        # code page lacks, as on Windows. Under the Russian code page the
+        # path is whole.
+        local = link["local_path"]
+        if "?" not in local:
+            require_same_file(prefix, "the shortcut's local path", local, program)
+        elif local.casefold() != link.get("id_list", "").encode(codepage, "replace").decode(codepage).casefold():
+            raise Fault(f"the shortcut's local path {local!r} is not its target {link.get('id_list')!r}")
         targets += 1
     if "relative_path" in link:
         relative = os.path.join(os.path.dirname(lnk), *link["relative_path"].split("\\"))
@@ -190,66 +130,67 @@ def check_shortcut(prefix, lnk, install_dir, codepage):
         require_same_file(prefix, "the shortcut's icon", link["icon"], program)
 
 
-# Wine's registry files write a string's \ and " with a backslash, other
-# characters below 32 in octal or as C escapes, and those above 127 as \x
-# and up to four hexadecimal digits.
-ESCAPES = {"a": "\a", "b": "\b", "t": "\t", "n": "\n", "v": "\v", "f": "\f", "r": "\r", "e": "\x1b"}
+# reg query writes, in the OEM code page of the prefix's locale, the key's
+# name, then each value indented as "NAME    TYPE    DATA", then the full
+# names of its subkeys.
+VALUE = re.compile(r"    (.*?)    (REG_[A-Z_]+)    ?(.*)")
 
 
-def unescape(text):
-    def one(match):
-        escape = match.group(1)
-        if escape.startswith("x"):
-            return chr(int(escape[1:], 16))
-        if escape[0] in "01234567":
-            return chr(int(escape, 8))
-        return ESCAPES.get(escape, escape)
+def reg_query(prefix, key):
+    """What reg query says of HKEY_CURRENT_USER\\KEY, or None when it fails.
+    Its output goes to a file: Wine's output is never read through a pipe."""
+    with tempfile.TemporaryFile() as output:
+        status = subprocess.run([os.environ["MARKS_WINE"], "reg", "query", "HKCU\\" + key],
+                                stdout=output, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                env=dict(os.environ, WINEPREFIX=prefix)).returncode
+        output.seek(0)
+        text = output.read().decode(os.environ.get("MARKS_OEM_CODEPAGE", "cp866"))
+    return text.splitlines() if status == 0 else None
 
-    return re.sub(r"\\(x[0-9a-fA-F]{1,4}|[0-7]{1,3}|.)", one, text)
 
-
-STRING = r'"((?:[^"\\]|\\.)*)"'
+def require_absent(prefix, key):
+    """A key reg query cannot read is absent when the nearest key above it
+    that it can read does not list it; else the registry cannot be read."""
+    if "\\" not in key:
+        raise Fault(f"reg query cannot read HKCU\\{key}")
+    parent = key.rsplit("\\", 1)[0]
+    siblings = reg_query(prefix, parent)
+    if siblings is None:
+        require_absent(prefix, parent)
+    elif ("HKEY_CURRENT_USER\\" + key).casefold() in (line.strip().casefold() for line in siblings):
+        raise Fault(f"reg query cannot read HKCU\\{key}, which HKCU\\{parent} lists")
 
 
 def read_key(prefix, key):
     """The values of one key of HKEY_CURRENT_USER, or None without it."""
-    values, inside = None, False
-    with open(os.path.join(prefix, "user.reg"), encoding="utf-8") as registry:
-        for line in registry:
-            line = line.rstrip("\n")
-            header = re.match(r"\[((?:[^\]\\]|\\.)*)\]", line)
-            if header:
-                if inside:
-                    break
-                inside = unescape(header.group(1)).casefold() == key.casefold()
-                if inside:
-                    values = {}
-                continue
-            if not inside:
-                continue
-            value = re.fullmatch(STRING + r"=(.*)", line)
-            if not value:
-                continue
-            name, data = unescape(value.group(1)), value.group(2)
-            if re.fullmatch(STRING, data):
-                values[name] = unescape(data[1:-1])
-            elif data.startswith("dword:"):
-                values[name] = int(data[6:], 16)
-            else:
-                values[name] = data
+    lines = reg_query(prefix, key)
+    if lines is None:
+        require_absent(prefix, key)
+        return None
+    values = {}
+    for line in lines:
+        value = VALUE.fullmatch(line)
+        if not value:
+            continue
+        name, kind, data = value.groups()
+        if kind == "REG_SZ":
+            values[name] = data
+        elif kind == "REG_DWORD":
+            values[name] = int(data, 16)
+        else:
+            values[name] = f"{kind}:{data}"
     return values
 
 
 def product_version(setup):
     """The ProductVersion string of the setup's version resource."""
-    data = open(setup, "rb").read()
-    label = "ProductVersion\0".encode("utf-16-le")
-    at = data.find(label)
-    if at < 0:
-        raise Fault(f"{setup} carries no ProductVersion")
-    at += len(label)
-    at += (-at) % 4
-    return c_string(data, at, "utf-16-le")
+    exe = pefile.PE(setup)
+    for info in getattr(exe, "FileInfo", []):
+        for block in info:
+            for table in getattr(block, "StringTable", []):
+                if b"ProductVersion" in table.entries:
+                    return table.entries[b"ProductVersion"].decode("utf-8")
+    raise Fault(f"{setup} carries no ProductVersion")
 
 
 def quoted_command(command):
@@ -264,7 +205,7 @@ def quoted_command(command):
 def check_registry_present(prefix, install_dir, setup):
     values = read_key(prefix, UNINSTALL_KEY)
     if values is None:
-        raise Fault(f"no HKCU\\{UNINSTALL_KEY} in user.reg")
+        raise Fault(f"no HKCU\\{UNINSTALL_KEY} in the registry")
 
     def text(name):
         if not isinstance(values.get(name), str) or not values[name]:
@@ -333,7 +274,7 @@ def main(argv):
             check_registry_present(argv[1], argv[3], argv[4])
         elif argv[:1] == ["registry"] and argv[2:] == ["absent"]:
             if read_key(argv[1], UNINSTALL_KEY) is not None:
-                raise Fault(f"HKCU\\{UNINSTALL_KEY} is still in user.reg")
+                raise Fault(f"HKCU\\{UNINSTALL_KEY} is still in the registry")
         elif argv[:1] == ["quiet-uninstall"] and len(argv) == 2:
             values = read_key(argv[1], UNINSTALL_KEY) or {}
             if not values.get("QuietUninstallString"):

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage: scripts/windows-package.sh STAGE EMPTY_TABLE ICON OUTDIR VERSION
+# Usage: scripts/win32-package.sh STAGE EMPTY_TABLE ICON OUTDIR VERSION
 #   STAGE        the folder the Windows user gets: exactly marks.exe,
 #                Data.fmy.sample, LICENSE.txt, THIRD-PARTY.txt, ПРОЧТИТЕ.txt
 #                and the guide's folder guide/ (never a Data.fmy: unpacking
@@ -27,13 +27,13 @@ icon=$(realpath "$3")
 outdir=$(realpath -m "$4")
 version=$5
 for file in "$empty_table" "$icon"; do
-    [ -f "$file" ] || { echo "windows-package.sh: no file $file" >&2; exit 1; }
+    [ -f "$file" ] || { echo "win32-package.sh: no file $file" >&2; exit 1; }
 done
-[ -d "$stage" ] || { echo "windows-package.sh: no folder $stage" >&2; exit 1; }
+[ -d "$stage" ] || { echo "win32-package.sh: no folder $stage" >&2; exit 1; }
 
 # Windows does not tell data.FMY from Data.fmy.
 if [ -n "$(find "$stage" -iname Data.fmy -print -quit)" ]; then
-    echo "windows-package.sh: $stage holds a Data.fmy; the packages must never carry the user's table" >&2
+    echo "win32-package.sh: $stage holds a Data.fmy; the packages must never carry the user's table" >&2
     exit 1
 fi
 # The installer names each file: a file the stage gained or lost would be in
@@ -41,16 +41,16 @@ fi
 expected=$'Data.fmy.sample\nLICENSE.txt\nmarks.exe\nTHIRD-PARTY.txt\nПРОЧТИТЕ.txt'
 # The guide's folder goes whole (the installer takes it with File /r).
 expected+=$'\nguide'
-[ -f "$stage/guide/index.html" ] || { echo "windows-package.sh: $stage has no guide/index.html" >&2; exit 1; }
+[ -f "$stage/guide/index.html" ] || { echo "win32-package.sh: $stage has no guide/index.html" >&2; exit 1; }
 found=$(cd "$stage" && find . -mindepth 1 -path ./guide/\* -prune -o -printf '%P\n' | LC_ALL=C sort)
 if [ "$found" != "$(LC_ALL=C sort <<<"$expected")" ]; then
-    echo "windows-package.sh: $stage must hold exactly these files (and packaging/windows/marks.nsi name them):" >&2
+    echo "win32-package.sh: $stage must hold exactly these files (and packaging/win32/marks.nsi name them):" >&2
     sed 's/^/  /' <<<"$expected" >&2
     echo "it holds:" >&2
     sed 's/^/  /' <<<"$found" >&2
     exit 1
 fi
-command -v makensis >/dev/null || { echo "windows-package.sh: makensis is missing (Debian's nsis package)" >&2; exit 1; }
+command -v makensis >/dev/null || { echo "win32-package.sh: makensis is missing (Debian's nsis package)" >&2; exit 1; }
 
 name=marks-$version-windows-x86_64
 mkdir -p "$outdir"
@@ -95,5 +95,5 @@ PYTHON
 # makensis reads the Cyrillic file names through the locale's character set.
 LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
     -DEMPTY_TABLE="$empty_table" -DICON="$icon" -DOUTFILE="$outdir/$name-setup.exe" \
-    "$root/packaging/windows/marks.nsi"
+    "$root/packaging/win32/marks.nsi"
 ls -l "$outdir/$name.zip" "$outdir/$name-setup.exe"

@@ -8,7 +8,8 @@ steps for both.
         the main window's layout on a screenshot, works out the students'
         averages, saves through the buttons (Yes to the question), saves the
         class list as a PDF and as a workbook where the file dialog proposes
-        them, and ends with "Выход". With "wine", the program is FOLDER/marks.exe under Wine.
+        them, and ends with "Выход". With "wine", the program is FOLDER/marks.exe under Wine
+        (MARKS_WINE, which scripts/lib/wine.sh sets, names its loader).
     program_run.py look FOLDER SHOTS_DIR SCALE [wine]
         starts the program, checks its window on a screenshot at SCALE (at 2
         also that its text is drawn at that scale, not enlarged) and ends it.
@@ -186,7 +187,7 @@ def start(command, shots, name):
 def run(folder, shots, wine):
     table = os.path.join(folder, "Data.fmy")
     if wine:
-        command = ["/usr/lib/wine/wine64", os.path.join(folder, "marks.exe")]
+        command = [os.environ["MARKS_WINE"], os.path.join(folder, "marks.exe")]
         documents = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
                                  os.environ.get("USER", "root"), "Documents")
     else:
@@ -291,7 +292,7 @@ def check_workbook(path, students):
 def look(folder, shots, scale, wine):
     """Starts the program, checks its window at the scale and ends it."""
     if wine:
-        command = ["/usr/lib/wine/wine64", os.path.join(folder, "marks.exe")]
+        command = [os.environ["MARKS_WINE"], os.path.join(folder, "marks.exe")]
     else:
         command = [os.path.join(folder, "marks")]
     process, form1 = start(command, shots, "program-%s" % scale)

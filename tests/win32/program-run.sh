@@ -9,6 +9,8 @@
 # Usage: program-run.sh INSTALL_DIR WINEPREFIX  (DISPLAY set, wineserver up)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/lib/wine.sh
+source "$here/../../scripts/lib/wine.sh"
 folder=$1
 export WINEPREFIX=$2
 linux_program=${MARKS_LINUX_PROGRAM:?the Linux build of the program, for the reference}
@@ -19,15 +21,12 @@ drive=(/usr/bin/python3 "$here/program_run.py")
 cp "$folder/Data.fmy.sample" "$folder/Data.fmy"
 "${drive[@]}" run "$folder" "$shots/windows" wine
 
-reference=$(mktemp -d)
-trap 'rm -rf "$reference"' EXIT
+work_folder
+reference=$work
 cp "$linux_program" "$reference/marks"
 cp "$folder/Data.fmy.sample" "$reference/Data.fmy"
 HOME=$reference "${drive[@]}" run "$reference" "$shots/linux"
-if ! cmp "$folder/Data.fmy" "$reference/Data.fmy"; then
-    echo "FAIL: the table saved on Windows differs from the Linux build's"
-    exit 1
-fi
+cmp "$folder/Data.fmy" "$reference/Data.fmy" || fail_now "the table saved on Windows differs from the Linux build's"
 echo "Data.fmy: the same bytes as the Linux build's"
 
 # 200 %: Wine takes the screen's dots per inch from the registry when its
@@ -35,11 +34,9 @@ echo "Data.fmy: the same bytes as the Linux build's"
 dpi() {
     local key
     for key in 'HKCU\Control Panel\Desktop' 'HKCC\Software\Fonts'; do
-        /usr/lib/wine/wine64 reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+        "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
     done
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w
-    /usr/lib/wine/wineserver -p
+    wine_restart
 }
 dpi 192
 "${drive[@]}" look "$folder" "$shots/windows" 2 wine

@@ -3,17 +3,15 @@
 # The Windows program under Wine: its file's size, and its start to the first
 # painted window and its peak working set against a bare Qt window built with
 # the same Qt, as ratios measured in the same run.
-# Usage: windows-bench.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR as scripts/windows.sh makes it)
+# Usage: win32-bench.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR as scripts/win32-tests.sh makes it)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-windows}
 rounds=${2:-7}
-[ -f "$build/marks.exe" ] || "$root/scripts/windows.sh" "$build" -R '^$'
-source "$root/scripts/windows-env.sh"
-source "$root/tests/support/display.sh"
-work=$(mktemp -d)
-trap 'wine_stop; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-start_xvfb "$work/xvfb.log"
+[ -f "$build/marks.exe" ] || "$root/scripts/win32-tests.sh" "$build" -R '^$'
+source "$root/scripts/win32-env.sh"
+work_folder
+session
 wine_prefix "$work/wine"
 # Stripped, as the packages carry them; each in a folder of its own with the
 # sample table, as a user's copy.
@@ -26,9 +24,7 @@ size=$(stat -c %s "$work/program/marks.exe")
 awk -v a="$size" -v b="$bare_size" 'BEGIN {
     printf "file size: marks.exe %.1f MB, bare window %.1f MB, ratio %.2f\n", a / 1048576, b / 1048576, a / b }'
 # Its report goes to a file: Wine's output is never read through a pipe.
-# Wine's drive Z: is the root of the Linux file system.
-windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
-/usr/lib/wine/wine64 "$build/bench/win32/start_up_under_wine.exe" \
+"$wine" "$build/bench/win32/start_up_under_wine.exe" \
     "$(windows_path "$work/program/marks.exe")" "$(windows_path "$work/bare/bare_window.exe")" "$rounds" \
     >"$work/report.txt" 2>"$work/errors.txt" || { cat "$work/errors.txt"; exit 1; }
 cat "$work/report.txt"

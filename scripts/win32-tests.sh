@@ -4,23 +4,21 @@
 # MinGW-w64, and run by ctest under 64-bit Wine on a display of the run's own,
 # from a fresh machine: the packages, the libraries and Qt built for Windows
 # (once per machine), the build, a Wine prefix of its own and the tests.
-# Usage: windows.sh [BUILD_DIR [CTEST_ARGS...]]
+# Usage: win32-tests.sh [BUILD_DIR [CTEST_ARGS...]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-windows}")
 shift || true
 "$root/scripts/deps.sh"
-source "$root/scripts/windows-env.sh"
+source "$root/scripts/win32-env.sh"
 windows_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKS_WERROR=ON -DMARKS_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$(nproc)"
 
-source "$root/tests/support/display.sh"
-start_xvfb "$build/xvfb.log"
 # A desktop's window manager: without one, Wine waits about two seconds for
 # every window it activates.
-start_openbox "$build/openbox.log"
+work_folder_at "$build/session"
+session_logs=$build session --wm
 wine_prefix "$build/wine"
-trap 'wine_stop; kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
 
 # Wine's own loader now and then trips an assertion in ld.so as a process
 # exits ("dl-fini.c: ... Assertion"), after the test has passed; such a run

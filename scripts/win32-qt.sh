@@ -5,10 +5,10 @@
 # static, release, size-optimised, with only what the program and its window
 # tests use. Debian ships no Qt for MinGW. Done once per version and options:
 # a prefix that already has it is left as it is.
-# Usage: windows-qt.sh CACHE_DIR   (prints the prefix it built or found)
+# Usage: win32-qt.sh CACHE_DIR   (prints the prefix it built or found)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cache=${1:?usage: windows-qt.sh CACHE_DIR}
+cache=${1:?usage: win32-qt.sh CACHE_DIR}
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 # Keyed by the version and by this script and the toolchain, which hold the options.

@@ -1,7 +1,7 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer: per user, without administrator rights, in Russian.
 ; makensis -V2 -INPUTCHARSET UTF8 -DVERSION=1.0 -DSTAGE=DIR -DEMPTY_TABLE=FILE
-;          -DICON=FILE.ico -DOUTFILE=setup.exe packaging/windows/marks.nsi
+;          -DICON=FILE.ico -DOUTFILE=setup.exe packaging/win32/marks.nsi
 ; STAGE holds the files of the zip; EMPTY_TABLE becomes Data.fmy on a first
 ; install only.
 

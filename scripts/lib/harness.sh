@@ -1,0 +1,182 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# Sourced by every shell driver, in scripts/ and in tests/: a work folder, one
+# clean-up stack, waiting with a deadline, the two ways to fail, and a session
+# of the driver's own (Xvfb, openbox, a D-Bus session bus). It lives here so
+# that scripts/ never reaches into tests/.
+
+[ -z "${harness_loaded:-}" ] || return 0
+harness_loaded=1
+
+# --- clean-up ----------------------------------------------------------------
+# on_exit COMMAND [ARGUMENTS...]: run as the driver ends, the last pushed
+# first, whatever ends it; a failing clean-up does not stop the others.
+harness_cleanups=()
+on_exit() {
+    harness_cleanups+=("$(printf '%q ' "$@")")
+}
+harness_exit() {
+    local i
+    for ((i = ${#harness_cleanups[@]} - 1; i >= 0; i--)); do
+        eval "${harness_cleanups[i]}" || true
+    done
+    harness_cleanups=()
+}
+trap harness_exit EXIT
+# An interrupted driver still cleans up.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# stop_process PID: ended and, when it is this shell's child, reaped.
+stop_process() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# --- the work folder -----------------------------------------------------------
+# work_folder [NAME]: $work, a fresh folder (NAME.XXXXXX under $TMPDIR when
+# given), removed at exit unless keep_work=1 by then; keep_note is then said.
+work_folder() {
+    if [ -n "${1:-}" ]; then
+        work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    else
+        work=$(mktemp -d)
+    fi
+    keep_work=0
+    keep_note=""
+    on_exit harness_drop_work
+}
+# work_folder_at DIR: $work is DIR (made when missing), kept at exit;
+# keep_note is said there all the same.
+work_folder_at() {
+    mkdir -p "$1"
+    work=$(realpath "$1")
+    keep_work=1
+    keep_note=""
+    on_exit harness_drop_work
+}
+harness_drop_work() {
+    if [ "${keep_work:-0}" = 1 ]; then
+        [ -z "${keep_note:-}" ] || echo "$keep_note" >&2
+    else
+        rm -rf "$work"
+    fi
+}
+
+# --- failing -------------------------------------------------------------------
+# fail_now MESSAGE: the driver stops here. fail_later MESSAGE: counted, and
+# the driver goes on to its other checks; checks_passed tells at the end.
+# fail_label, when set, names the driver in each message. fail_now writes to
+# standard error, so that a failure inside $(...) is still seen.
+failures=0
+fail_now() {
+    echo "${fail_label:+$fail_label: }FAIL: $*" >&2
+    exit 1
+}
+fail_later() {
+    echo "${fail_label:+$fail_label: }FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() {
+    echo "PASS: $*"
+}
+checks_passed() {
+    [ "$failures" -eq 0 ]
+}
+# end_checks: exits 1 saying how many checks failed, if any did.
+end_checks() {
+    if ! checks_passed; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+}
+
+# --- waiting -------------------------------------------------------------------
+# poll SECONDS COMMAND...: COMMAND tried every tenth of a second until it
+# succeeds (true) or SECONDS have passed (false).
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+# await SECONDS WHAT COMMAND...: as poll, but the driver fails now, saying it
+# waited for WHAT, when COMMAND never succeeds.
+await() {
+    local seconds=$1 what=$2
+    shift 2
+    poll "$seconds" "$@" || fail_now "waited $seconds s for $what"
+}
+
+# --- a session of the driver's own -----------------------------------------------
+# session [--wm] [--bus] [WIDTHxHEIGHT]: an X server of its own (DISPLAY
+# exported), whatever else runs on the machine; with --wm openbox on it, with
+# its default settings; with --bus a D-Bus session bus (its address
+# exported), as a desktop has. Each stops at exit, the last started first.
+# The logs go to session_logs (default: $work).
+session() {
+    local wm=0 bus=0 size=1280x1024
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --wm) wm=1 ;;
+            --bus) bus=1 ;;
+            *) size=$1 ;;
+        esac
+        shift
+    done
+    local logs=${session_logs:-$work}
+    session_xvfb "$logs/xvfb.log" "$size"
+    [ "$wm" = 0 ] || session_openbox "$logs/openbox.log"
+    [ "$bus" = 0 ] || session_bus "$logs/dbus.log"
+}
+
+session_xvfb() {
+    local log=$1 size=$2 display="" pid
+    exec 5<> <(:)
+    Xvfb -displayfd 5 -screen 0 "${size}x24" -dpi 96 -nolisten tcp >"$log" 2>&1 &
+    pid=$!
+    on_exit stop_process "$pid"
+    harness_display() {
+        read -r -t 0.1 display <&5 || true
+        [ -n "$display" ]
+    }
+    poll 30 harness_display || true
+    exec 5<&-
+    [ -n "$display" ] || { cat "$log"; fail_now "Xvfb did not start"; }
+    export DISPLAY=":$display"
+}
+
+# A loaded machine may take a while before the window manager has announced
+# itself on the root window.
+session_openbox() {
+    local log=$1
+    mkdir -p "$work/openbox-home"
+    HOME=$work/openbox-home openbox --sm-disable >"$log" 2>&1 &
+    on_exit stop_process "$!"
+    poll 60 wm_ready || { cat "$log"; fail_now "openbox did not start"; }
+}
+
+wm_ready() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
+    [[ $check == *"window id"* ]]
+}
+
+session_bus() {
+    local log=$1 address
+    exec 6<> <(:)
+    dbus-daemon --session --nofork --nopidfile --print-address=6 >"$log" 2>&1 &
+    on_exit stop_process "$!"
+    read -r -t 30 address <&6 || true
+    exec 6<&-
+    [ -n "$address" ] || { cat "$log"; fail_now "the session bus did not start"; }
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
+# without_bus_noise: the lines of what a program on the session bus says,
+# less the accessibility bus's and Qt's remarks about the session itself.
+without_bus_noise() {
+    grep --line-buffered -v -E 'dbus-daemon|SpiRegistry|XDG_RUNTIME_DIR' || true
+}
