@@ -76,7 +76,7 @@ owner() {
 }
 # Each copied library with its Debian package's copyright file.
 mkdir -p "$stage/licences"
-ldd "$stage/marks" "$stage"/plugins/*/*.so | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | sort -u |
+ldd "$stage/marks" "$stage/libmarks_workbook.so" "$stage"/plugins/*/*.so | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | sort -u |
     while read -r soname path; do
         [[ $soname =~ $system_library ]] && continue
         cp -L "$path" "$stage/lib/$soname"
@@ -84,6 +84,7 @@ ldd "$stage/marks" "$stage"/plugins/*/*.so | awk '$2 == "=>" && $3 ~ /^\// {prin
         cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
     done
 patchelf --set-rpath '$ORIGIN/lib' "$stage/marks"
+patchelf --set-rpath '$ORIGIN/lib' "$stage/libmarks_workbook.so"
 for library in "$stage"/lib/*.so*; do
     patchelf --set-rpath '$ORIGIN' "$library"
 done
@@ -95,9 +96,9 @@ mkdir -p "$stage/translations"
 cp "$(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_ru.qm" "$stage/translations/"
 cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licences/qt6-translations-l10n.copyright"
 printf '[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n' >"$stage/qt.conf"
-glibc=$(objdump -T "$stage/marks" "$stage"/lib/* "$stage"/plugins/*/*.so |
+glibc=$(objdump -T "$stage/marks" "$stage/libmarks_workbook.so" "$stage"/lib/* "$stage"/plugins/*/*.so |
     grep -o 'GLIBC_[0-9.]*' | sort -u -V | tail -1)
-glibcxx=$(objdump -T "$stage/marks" "$stage"/lib/* "$stage"/plugins/*/*.so |
+glibcxx=$(objdump -T "$stage/marks" "$stage/libmarks_workbook.so" "$stage"/lib/* "$stage"/plugins/*/*.so |
     grep -o 'GLIBCXX_[0-9.]*' | sort -u -V | tail -1)
 cat >>"$stage/README.txt" <<NOTE
 

@@ -73,6 +73,7 @@ DESTDIR="$work/system" cmake --install "$dir" --prefix /usr >/dev/null
     echo "l usr/bin/marks ../lib/marks/marks"
     echo "l usr/lib/marks/Data.fmy /var/lib/marks/Data.fmy"
     echo "f usr/lib/marks/marks 755"
+    echo "f usr/lib/marks/libmarks_workbook.so 644"
     echo "f usr/share/applications/$id.desktop 644"
     for size in "${sizes[@]}"; do echo "f usr/share/icons/hicolor/${size}x${size}/apps/$id.png 644"; done
     echo "f usr/share/icons/hicolor/scalable/apps/$id.svg 644"
@@ -169,6 +170,7 @@ DESTDIR="" cmake --install "$dir" --prefix "$folder" >/dev/null
     echo "f add-to-menu.sh 755"
     for size in "${sizes[@]}"; do echo "f icons/hicolor/${size}x${size}/apps/$id.png 644"; done
     echo "f icons/hicolor/scalable/apps/$id.svg 644"
+    echo "f libmarks_workbook.so 644"
     echo "f marks 755"
     echo "f remove-from-menu.sh 755"
     bash "$here/guide-check.sh" entries folder "$dir"
@@ -284,8 +286,10 @@ for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/l
     translations/qtbase_ru.qm licences/qt6-translations-l10n.copyright; do
     [ -e "$bundled/$entry" ] || fail_later "the bundled folder has no $entry"
 done
-# Qt and its plugins come from the folder, not from the system.
-outside=$(ldd "$bundled/marks" "$bundled"/plugins/*/*.so | grep -E 'libQt6|libicu|libxcb-icccm' |
+# Qt, its plugins and the workbook's libraries come from the folder, not
+# from the system.
+outside=$(ldd "$bundled/marks" "$bundled/libmarks_workbook.so" "$bundled"/plugins/*/*.so |
+    grep -E 'libQt6|libicu|libxcb-icccm|libxlsxwriter' |
     grep -v -F "$bundled/" || true)
 [ -z "$outside" ] || fail_later "the bundled program takes libraries from the system: $outside"
 [ -z "$(find "$bundled" -name Data.fmy)" ] || fail_later "the bundled folder holds a Data.fmy"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/CellGrid.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace marks {
@@ -47,6 +49,17 @@ bool CellGrid::replace(int column, int row, std::string& text) {
         observer_(column, row);
     }
     return true;
+}
+
+bool CellGrid::rowsHoldText(int top, int bottom) const {
+    const std::size_t first = index(0, top);
+    const std::size_t last = index(0, bottom) + static_cast<std::size_t>(columns_);
+    if (first >= last) {
+        return false;
+    }
+    return std::any_of(cells_.begin() + static_cast<std::ptrdiff_t>(first),
+                       cells_.begin() + static_cast<std::ptrdiff_t>(last),
+                       [](const std::string& cell) { return !cell.empty(); });
 }
 
 }  // namespace marks

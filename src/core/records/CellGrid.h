@@ -26,6 +26,10 @@ class CellGrid {
     // When the cell holds another text, swaps it with `text` and gives true;
     // else leaves both alone and gives false.
     bool replace(int column, int row, std::string& text);
+    // Whether any cell of rows `top` to `bottom` holds text: one pass over
+    // the cells, for questions asked of a whole table. Throws
+    // std::out_of_range for a row outside the grid.
+    bool rowsHoldText(int top, int bottom) const;
 
     // Told of every change, so a view can repaint.
     void setObserver(Observer observer) { observer_ = std::move(observer); }

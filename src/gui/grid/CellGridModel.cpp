@@ -66,6 +66,10 @@ bool CellGridModel::holdsText(int row, int column) const {
     return !grid_.cell(column, row + 1).empty();
 }
 
+bool CellGridModel::rowsHoldText() const {
+    return rowCount() > 0 && grid_.rowsHoldText(1, rowCount());
+}
+
 void CellGridModel::cellChanged(int column, int row) {
     if (row == 0) {
         headerDirty_ = true;

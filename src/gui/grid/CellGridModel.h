@@ -26,6 +26,8 @@ class CellGridModel : public QAbstractTableModel {
 
     // Whether the cell's text is not empty; cheaper than its data.
     bool holdsText(int row, int column) const;
+    // Whether any of its rows holds text.
+    bool rowsHoldText() const;
 
   private:
     void cellChanged(int column, int row);

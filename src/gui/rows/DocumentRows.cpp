@@ -89,15 +89,7 @@ DocumentRows DocumentRows::ranking(const CellGridModel& cells, int keyColumn) {
 }
 
 bool DocumentRows::hasClassList(const CellGridModel& cells, const CellRange& selection) {
-    if (isBlock(selection)) {
-        return true;
-    }
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        if (rowHoldsText(cells, row)) {
-            return true;
-        }
-    }
-    return false;
+    return isBlock(selection) || cells.rowsHoldText();
 }
 
 bool DocumentRows::hasRanking(const CellGridModel& cells, int keyColumn) {

@@ -14,9 +14,15 @@
 #include "workbook/WorkbookCommand.h"
 #include "workbook/WorkbookSheet.h"
 
+#include <utility>
+
 namespace marks::gui {
 
-TForm2::TForm2(TForm3& form3, QWidget* parent) : ModalWindow(parent), form3_(form3) {
+TForm2::TForm2(TForm3& form3, QWidget* parent)
+    : TForm2([&form3]() -> TForm3& { return form3; }, parent) {}
+
+TForm2::TForm2(MapWindowSource form3, QWidget* parent)
+    : ModalWindow(parent), form3_(std::move(form3)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Form2"));
     setGeometry(178, 166, 542, 396);
@@ -60,7 +66,10 @@ TForm2::~TForm2() {
 }
 
 void TForm2::Button1Click() {
-    ErrorHandling::run([this] { ShowMap(table_, form3_.mapState(), form3_); });
+    ErrorHandling::run([this] {
+        TForm3& form3 = form3_();
+        ShowMap(table_, form3.mapState(), form3);
+    });
 }
 
 }  // namespace marks::gui

@@ -4,6 +4,8 @@
 #include "statistics/DistrictTable.h"
 #include "widgets/ModalWindow.h"
 
+#include <functional>
+
 class QPushButton;
 
 namespace marks::gui {
@@ -16,7 +18,13 @@ class TForm2 : public ModalWindow {
     Q_OBJECT
 
   public:
+    // The map window, asked for each time the map is shown: the program's
+    // makes it then, so that a start does not lay out a window it may
+    // never show.
+    using MapWindowSource = std::function<TForm3&()>;
+
     explicit TForm2(TForm3& form3, QWidget* parent = nullptr);
+    explicit TForm2(MapWindowSource form3, QWidget* parent = nullptr);
     ~TForm2() override;
 
     DistrictTable& districtTable() { return table_; }
@@ -29,7 +37,7 @@ class TForm2 : public ModalWindow {
 
   private:
     DistrictTable table_;
-    TForm3& form3_;
+    MapWindowSource form3_;
 };
 
 }  // namespace marks::gui

@@ -5,15 +5,13 @@
 #include "platform/LibraryPath.h"
 #include "workbook/ColumnWidths.h"
 #include "workbook/WorkbookCell.h"
+#include "workbook/XlsxBook.h"
+#include "workbook/XlsxModule.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <xlsxwriter.h>
-
-#include <map>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -21,84 +19,42 @@ namespace marks::gui {
 
 namespace {
 
-struct WorkbookFree {
-    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-};
-using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookFree>;
-
-// The number formats in use, each added to the workbook once.
-using NumberFormats = std::map<std::string, lxw_format*>;
-
-lxw_format* numberFormat(lxw_workbook& book, NumberFormats& formats, const std::string& code) {
-    auto [at, added] = formats.try_emplace(code, nullptr);
-    if (added) {
-        at->second = workbook_add_format(&book);
-        format_set_num_format(at->second, code.c_str());
-    }
-    return at->second;
+std::string utf8(const QString& text) {
+    return text.toStdString();
 }
 
-std::optional<WorkbookError> failureOf(lxw_error error, const QString& column) {
-    if (error == LXW_NO_ERROR) {
-        return std::nullopt;
-    }
-    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-        return WorkbookError{WorkbookError::Cause::TextTooLong, column};
-    }
-    return WorkbookError{};
-}
-
-lxw_error writeCell(lxw_workbook& book, NumberFormats& formats, lxw_worksheet& worksheet,
-                    lxw_row_t row, lxw_col_t column, const WorkbookCell& cell) {
+XlsxBook::Cell cellOf(const WorkbookCell& cell) {
     switch (cell.kind()) {
         case WorkbookCell::Kind::Empty:
-            return LXW_NO_ERROR;
+            return {};
         case WorkbookCell::Kind::Number:
-            return worksheet_write_number(&worksheet, row, column, cell.number(),
-                                          numberFormat(book, formats, cell.format()));
+            return {XlsxBook::Cell::Kind::Number, {}, cell.number(), cell.format()};
         case WorkbookCell::Kind::Text:
             break;
     }
-    return worksheet_write_string(&worksheet, row, column, cell.text().toUtf8().constData(),
-                                  nullptr);
+    return {XlsxBook::Cell::Kind::Text, utf8(cell.text()), 0.0, {}};
 }
 
-std::optional<WorkbookError> writeSheet(lxw_workbook& book, lxw_format& bold,
-                                        NumberFormats& formats, const WorkbookSheet& sheet) {
-    lxw_worksheet* worksheet = workbook_add_worksheet(&book, sheet.name.toUtf8().constData());
-    if (worksheet == nullptr) {
-        return WorkbookError{};
-    }
-    const auto columns = static_cast<lxw_col_t>(sheet.headings.size());
+XlsxBook::Sheet sheetOf(const WorkbookSheet& sheet) {
+    XlsxBook::Sheet book{utf8(sheet.name), {}, {}, {}};
+    const qsizetype columns = sheet.headings.size();
     ColumnWidths widths(columns);
-    for (lxw_col_t column = 0; column < columns; ++column) {
-        const QString& heading = sheet.headings[column];
-        widths.fitHeading(column, heading);
-        if (worksheet_write_string(worksheet, 0, column, heading.toUtf8().constData(), &bold) !=
-            LXW_NO_ERROR) {
-            return WorkbookError{};
-        }
+    for (qsizetype column = 0; column < columns; ++column) {
+        widths.fitHeading(column, sheet.headings[column]);
+        book.headings.push_back(utf8(sheet.headings[column]));
     }
-    lxw_row_t row = 0;
     for (const QStringList& texts : sheet.rows) {
-        ++row;
-        for (lxw_col_t column = 0; column < columns && column < texts.size(); ++column) {
+        std::vector<XlsxBook::Cell>& cells = book.rows.emplace_back();
+        for (qsizetype column = 0; column < columns && column < texts.size(); ++column) {
             const WorkbookCell cell = WorkbookCell::of(texts[column]);
             widths.fit(column, cell);
-            if (auto failed = failureOf(writeCell(book, formats, *worksheet, row, column, cell),
-                                        sheet.headings[column])) {
-                return failed;
-            }
+            cells.push_back(cellOf(cell));
         }
     }
-    for (lxw_col_t column = 0; column < columns; ++column) {
-        worksheet_set_column(worksheet, column, column, widths.width(column), nullptr);
+    for (qsizetype column = 0; column < columns; ++column) {
+        book.widths.push_back(widths.width(column));
     }
-    worksheet_freeze_panes(worksheet, 1, 0);
-    if (columns > 0) {
-        worksheet_autofilter(worksheet, 0, 0, row, columns - 1);
-    }
-    return std::nullopt;
+    return book;
 }
 
 }  // namespace
@@ -133,35 +89,34 @@ std::optional<WorkbookError> WorkbookFile::save(const QString& path) const {
 
 std::optional<WorkbookError> WorkbookFile::write(const QString& path,
                                                  const QString& scratch) const {
+    XlsxBook book{LibraryPath::encode(path).toStdString(),
+                  LibraryPath::encode(scratch).toStdString(),
+                  utf8(title_),
+                  static_cast<std::time_t>(created_.toSecsSinceEpoch()),
+                  {}};
+    for (const WorkbookSheet& sheet : sheets_) {
+        book.sheets.push_back(sheetOf(sheet));
+    }
     // libxlsxwriter prints numbers with the C library: never with a
     // locale's decimal comma.
     const ClassicLocaleScope classic;
-    QByteArray scratchName = LibraryPath::encode(scratch);
-    lxw_workbook_options options{};
-    options.tmpdir = scratchName.data();
-    WorkbookHandle book(workbook_new_opt(LibraryPath::encode(path).constData(), &options));
-    if (!book) {
-        return WorkbookError{};
+    const XlsxBook::Outcome outcome = XlsxModule::write(book);
+    switch (outcome.status) {
+        case XlsxBook::Outcome::Status::Written:
+            return std::nullopt;
+        case XlsxBook::Outcome::Status::TextTooLong:
+            if (outcome.sheet < book.sheets.size() &&
+                outcome.column < book.sheets[outcome.sheet].headings.size()) {
+                const auto sheet = static_cast<qsizetype>(outcome.sheet);
+                const auto column = static_cast<qsizetype>(outcome.column);
+                return WorkbookError{WorkbookError::Cause::TextTooLong,
+                                     sheets_[sheet].headings[column]};
+            }
+            break;
+        case XlsxBook::Outcome::Status::NotWritten:
+            break;
     }
-    QByteArray title = title_.toUtf8();
-    lxw_doc_properties properties{};
-    properties.title = title.data();
-    properties.created = static_cast<time_t>(created_.toSecsSinceEpoch());
-    if (workbook_set_properties(book.get(), &properties) != LXW_NO_ERROR) {
-        return WorkbookError{};
-    }
-    lxw_format* bold = workbook_add_format(book.get());
-    format_set_bold(bold);
-    NumberFormats formats;
-    for (const WorkbookSheet& sheet : sheets_) {
-        if (std::optional<WorkbookError> failed = writeSheet(*book, *bold, formats, sheet)) {
-            return failed;
-        }
-    }
-    if (workbook_close(book.release()) != LXW_NO_ERROR) {
-        return WorkbookError{};
-    }
-    return std::nullopt;
+    return WorkbookError{};
 }
 
 }  // namespace marks::gui

@@ -12,7 +12,7 @@
 
 namespace marks::gui {
 
-// A spreadsheet file (.xlsx), written by libxlsxwriter. Each sheet has its
+// A spreadsheet file (.xlsx), written by XlsxWriter (XlsxModule). Each sheet has its
 // headings in bold in a frozen top row with an autofilter over the columns,
 // and columns as wide as their texts (ColumnWidths); each cell is what
 // WorkbookCell makes of its text.

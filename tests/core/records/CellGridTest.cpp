@@ -40,6 +40,30 @@ TEST(CellGrid, ExchangeAndReplaceHandBackTheOldText) {
     EXPECT_THROW(grid.replace(2, 0, text), std::out_of_range);
 }
 
+// Rows 1 to 2 of a 3 × 4 grid, with one text put where the table says.
+TEST(CellGrid, RowsHoldTextOnlyForATextInsideThem) {
+    struct Case {
+        int column;
+        int row;
+        bool held;
+    };
+    for (const Case& each : {Case{0, 1, true}, Case{2, 2, true}, Case{1, 1, true},
+                             Case{2, 0, false}, Case{0, 3, false}}) {
+        CellGrid grid(3, 4);
+        EXPECT_FALSE(grid.rowsHoldText(1, 2));
+        grid.setCell(each.column, each.row, "x");
+        EXPECT_EQ(grid.rowsHoldText(1, 2), each.held) << each.column << ", " << each.row;
+        // An empty run of rows holds nothing.
+        EXPECT_FALSE(grid.rowsHoldText(2, 1));
+    }
+    CellGrid grid(3, 4);
+    grid.setCell(1, 3, "x");
+    EXPECT_TRUE(grid.rowsHoldText(0, 3));
+    EXPECT_TRUE(grid.rowsHoldText(3, 3));
+    EXPECT_THROW(grid.rowsHoldText(1, 4), std::out_of_range);
+    EXPECT_THROW(grid.rowsHoldText(-1, 2), std::out_of_range);
+}
+
 TEST(CellGrid, RefusesAddressesOutsideTheGrid) {
     CellGrid grid(3, 4);
     EXPECT_THROW(grid.cell(3, 0), std::out_of_range);
