@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DMARKS_BUILD_TESTS=OFF
+"$root/scripts/build.sh" bench
 for bench in "$root"/build-bench/bench/*_bench; do
     echo "== $(basename "$bench")"
     "$bench" "$@"

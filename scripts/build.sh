@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Configures and builds into the given directory; extra arguments go to cmake.
+# Usage: scripts/build.sh PRESET [CMAKE-ARGUMENTS...]
+# Configures one of the configurations CMakePresets.json names, in its own
+# folder, and builds it; more arguments go to cmake.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir=${1:-$root/build}
-shift || true
-cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+preset=${1:?usage: build.sh PRESET [CMAKE-ARGUMENTS...]}
+shift
+cd "$root"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" --parallel "$(nproc)"

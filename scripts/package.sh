@@ -31,10 +31,9 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-# The flags are Debian's alone: no build type adds its own.
+# The flags are Debian's alone: no build type adds its own (CMakePresets.json).
 configure() {
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-        -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF "${launcher[@]}" "$@" >/dev/null
+    (cd "$root" && cmake --preset package -B "$dir" "${launcher[@]}" "$@" >/dev/null)
 }
 
 rm -rf "$dir"/marks_*.deb "$dir"/marks_*.build.log "$dir"/marks_*.shots "$dir"/marks-*.tar.gz "$dir"/marks-*-windows-* \

@@ -5,6 +5,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build" -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF
+"$root/scripts/build.sh" run
 [ -e "$root/build/Data.fmy" ] || cp "$root/examples/Data.fmy" "$root/build/Data.fmy"
 exec "$root/build/marks"

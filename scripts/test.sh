@@ -44,7 +44,7 @@ config_gcc() {
 
 # The GCC build, which the other configurations that need a Linux program share.
 build_gcc() {
-    CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-tests" "${launcher[@]}" -DMARKS_WERROR=ON
+    "$root/scripts/build.sh" gcc "${launcher[@]}"
 }
 
 # The bitmap fonts in resources/fonts are built ahead of time from the Wine
@@ -67,24 +67,20 @@ check_fonts() {
 config_clang() {
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-clang" "${launcher[@]}" \
-        -DMARKS_WERROR=ON -DMARKS_SANITIZE=ON -DMARKS_BUILD_BENCHMARKS=ON
+    "$root/scripts/build.sh" clang "${launcher[@]}"
     run_ctest "$root/build-clang"
 }
 
 # Only the core computes numbers, so only the core's tests need another path.
 config_soft() {
-    CC=gcc CXX=g++ "$root/scripts/build.sh" "$root/build-soft" "${launcher[@]}" -DMARKS_WERROR=ON \
-        -DMARKS_SOFT_EXTENDED=ON -DMARKS_BUILD_GUI=OFF -DMARKS_BUILD_BENCHMARKS=OFF
+    "$root/scripts/build.sh" soft "${launcher[@]}"
     run_ctest "$root/build-soft"
 }
 
 # qemu-user 7.2 does not run a forked child here (even a bare fork and _exit
 # hangs), so the tests that fork a second process are left out.
 config_aarch64() {
-    "$root/scripts/build.sh" "$root/build-aarch64" "${launcher[@]}" -DMARKS_WERROR=ON \
-        --toolchain "$root/cmake/aarch64-linux-gnu.cmake" \
-        -DMARKS_BUILD_GUI=OFF -DMARKS_BUILD_BENCHMARKS=OFF
+    "$root/scripts/build.sh" aarch64 "${launcher[@]}"
     run_ctest "$root/build-aarch64" --timeout 600 \
         -E '^(FileLock\.ALockHeldByAnotherProcessStopsASaveWithCode32|Permissions\..*|(Kinds/)?SpecialFile\..*|(Files/)?SharedByAGroup\..*|(Edges/)?LoadMemoryBound\..*)$'
 }

@@ -9,11 +9,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/wine.sh"
 # finds them built.
 windows_cache=${MARKS_WINDOWS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/marks}
 
-# windows_configure BUILD_DIR CMAKE_ARGS...: GMP, MPFR, libxlsxwriter and Qt built for
-# Windows (the first time), then the program configured against them.
+# windows_configure PRESET BUILD_DIR CMAKE_ARGS...: GMP, MPFR, libxlsxwriter
+# and Qt built for Windows (the first time), then the program configured
+# against them, as CMakePresets.json's PRESET has it, in BUILD_DIR.
 windows_configure() {
-    local build=$1 deps qt launcher=()
-    shift
+    local preset=$1 build=$2 deps qt launcher=()
+    shift 2
     # Keyed by what builds them, so that a machine with an older set
     # builds the new one beside it.
     deps=${MARKS_WINDOWS_DEPS:-$windows_cache/windows-deps-$(cat "$root/scripts/win32-deps.sh" \
@@ -24,9 +25,8 @@ windows_configure() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     # Qt's moc, rcc and uic are the host's, of the same version.
-    cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" \
-        --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
+    (cd "$root" && cmake --preset "$preset" -B "$build" "${launcher[@]}" \
         -DMARKS_WINDOWS_PREFIX="$deps;$qt" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
-        "$@" >/dev/null
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
+        "$@" >/dev/null)
 }

@@ -14,8 +14,7 @@ out=$(realpath -m "${1:?usage: win32-release.sh OUTDIR [BUILD_DIR]}")
 build=$(realpath -m "${2:-$root/build-windows-release}")
 source "$root/scripts/win32-env.sh"
 guide=$("$root/scripts/win32-guide.sh" "$build/linux-guide")
-windows_configure "$build" -DCMAKE_BUILD_TYPE=Release -DMARKS_WERROR=ON \
-    -DMARKS_BUILD_TESTS=OFF -DMARKS_BUILD_BENCHMARKS=OFF -DMARKS_GUIDE_DIR="$guide"
+windows_configure windows-release "$build" -DMARKS_GUIDE_DIR="$guide"
 cmake --build "$build" --parallel "$(nproc)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

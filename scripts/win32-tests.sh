@@ -11,7 +11,7 @@ build=$(realpath -m "${1:-$root/build-windows}")
 shift || true
 "$root/scripts/deps.sh"
 source "$root/scripts/win32-env.sh"
-windows_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARKS_WERROR=ON -DMARKS_BUILD_BENCHMARKS=OFF
+windows_configure windows-tests "$build"
 cmake --build "$build" --parallel "$(nproc)"
 
 # A desktop's window manager: without one, Wine waits about two seconds for
