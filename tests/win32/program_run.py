@@ -219,16 +219,17 @@ def run(folder, shots, wine):
     screenshot(os.path.join(shots, "pdf-dialog.png"))
     xdotool("key", "Return")
 
-    def new_pdf():
+    def new_file(known, suffix):
+        """A file of the kind that was not in Documents before, once written."""
         if not os.path.isdir(documents):
             return None
-        for name in set(os.listdir(documents)) - pdfs:
+        for name in set(os.listdir(documents)) - known:
             path = os.path.join(documents, name)
-            if name.endswith(".pdf") and os.path.getsize(path) > 0:
+            if name.endswith(suffix) and os.path.getsize(path) > 0:
                 return path
         return None
 
-    pdf = wait_for("the class list's PDF in " + documents, new_pdf, 60)
+    pdf = wait_for("the class list's PDF in " + documents, lambda: new_file(pdfs, ".pdf"), 60)
     time.sleep(1)
     with open(pdf, "rb") as document:
         if not document.read(5) == b"%PDF-":
@@ -254,14 +255,8 @@ def run(folder, shots, wine):
     screenshot(os.path.join(shots, "workbook-dialog.png"))
     xdotool("key", "Return")
 
-    def new_workbook():
-        for name in set(os.listdir(documents)) - known:
-            path = os.path.join(documents, name)
-            if name.endswith(".xlsx") and os.path.getsize(path) > 0:
-                return path
-        return None
-
-    workbook = wait_for("the class list's workbook in " + documents, new_workbook, 60)
+    workbook = wait_for("the class list's workbook in " + documents,
+                        lambda: new_file(known, ".xlsx"), 60)
     time.sleep(1)
     check_workbook(workbook, students)
     print("Workbook: " + workbook)
