@@ -8,6 +8,7 @@
 # accessibility bus:
 #   - first, before any Qt is installed, the bundled folder (when given)
 #     loads the sample beside it and saves it;
+#   - the workbook writer, loaded at the first save, finds its libraries;
 #   - the first start shows the empty table the package wrote, no error box;
 #   - a member of the group marks starts from the sample, loads it and saves;
 #   - two members have the table open at once: the second one's save
@@ -99,6 +100,14 @@ fi
 # The package as a user installs it.
 in_chroot apt-get install -y -qq --no-install-recommends "/root/$deb_name" >/dev/null
 pass "apt installed $deb_name"
+# The workbook writer is loaded only at the first save: what it needs must be
+# what the package's dependencies brought.
+missing=$(in_chroot ldd /usr/lib/marks/libmarks_workbook.so | grep 'not found' || true)
+if [ -z "$missing" ] && in_chroot ldd /usr/lib/marks/libmarks_workbook.so | grep -q libxlsxwriter; then
+    pass "the workbook writer finds libxlsxwriter and all it needs"
+else
+    fail_later "the workbook writer lacks libraries: $missing"
+fi
 table=$chroot_dir/var/lib/marks/Data.fmy
 # Owners and groups by the chroot's names.
 owner() {
