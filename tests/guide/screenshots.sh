@@ -20,7 +20,7 @@ source "$here/../../scripts/lib/harness.sh"
 work_folder
 mkdir -p "$outdir"
 rm -f "$outdir"/*.png "$outdir/shots.txt"
-cp "$program" "$work/marks"
+copy_program "$program" "$work"
 
 # A Russian desktop's settings, whose decimal separator is the comma; where
 # the system has no such locale, one of the run's own (LOCPATH).

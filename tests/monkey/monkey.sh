@@ -20,7 +20,7 @@ work_folder
 logs=${MONKEY_LOGS:-$work/logs}
 mkdir -p "$logs"
 mkdir -p "$work/program"
-cp "$program" "$work/program/marks"
+copy_program "$program" "$work/program"
 cp "$root/examples/Data.fmy" "$work/program/Data.fmy"
 
 session_logs=$logs session --wm 1024x768

@@ -16,7 +16,7 @@ scale=${4:-1}
 # shellcheck source=../../scripts/lib/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/harness.sh"
 work_folder
-cp "$program" "$work/marks"
+copy_program "$program" "$work"
 cp "$database" "$work/Data.fmy"
 
 screen_width=$((1280 * scale))

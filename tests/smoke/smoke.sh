@@ -10,7 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/harness.sh"
 
 work_folder
-cp "$program" "$work/marks"
+copy_program "$program" "$work"
 cp "$database" "$work/Data.fmy"
 session --bus
 

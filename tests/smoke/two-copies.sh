@@ -13,7 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/harness.sh"
 
 work_folder
-cp "$program" "$work/marks"
+copy_program "$program" "$work"
 session --bus
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

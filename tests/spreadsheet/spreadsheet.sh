@@ -15,7 +15,7 @@ program=$1
 work_folder
 logs=${2:-$work/logs}
 mkdir -p "$logs" "$work/program"
-cp "$program" "$work/program/marks"
+copy_program "$program" "$work/program"
 cp "$root/examples/Data.fmy" "$work/program/Data.fmy"
 
 # LibreOffice's profile goes into the run's own home.

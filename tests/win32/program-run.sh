@@ -23,7 +23,7 @@ cp "$folder/Data.fmy.sample" "$folder/Data.fmy"
 
 work_folder
 reference=$work
-cp "$linux_program" "$reference/marks"
+copy_program "$linux_program" "$reference"
 cp "$folder/Data.fmy.sample" "$reference/Data.fmy"
 HOME=$reference "${drive[@]}" run "$reference" "$shots/linux"
 cmp "$folder/Data.fmy" "$reference/Data.fmy" || fail_now "the table saved on Windows differs from the Linux build's"
