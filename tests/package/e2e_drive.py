@@ -13,7 +13,6 @@ Usage: e2e_drive.py PROGRAM MODE SAMPLE, MODE one of
 Each ends the program with "Выход".
 """
 import os
-import subprocess
 import sys
 import time
 
@@ -37,7 +36,7 @@ def own_accessibility_bus():
 own_accessibility_bus()
 
 import pyatspi  # noqa: E402
-from program_driver import box, button, fail, find, showing, start, wait_for  # noqa: E402
+from program_driver import box, button, fail, find, press_exit, showing, start, wait_for  # noqa: E402
 
 FIRST_LOADED = "/tmp/marks-first-loaded"
 OTHER_SAVED = "/tmp/marks-other-saved"
@@ -115,14 +114,7 @@ def main():
                 fail("after «Нет» a box came up: %r" % text)
             print("PASS: «Нет» ended the save without another box")
 
-    button(app, ("Выход",)).queryAction().doAction(0)
-    try:
-        code = process.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        fail("the program did not end after Выход")
-    if code != 0:
-        fail("exit code %d" % code)
+    press_exit(app, process)
 
 
 if __name__ == "__main__":

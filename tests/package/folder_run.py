@@ -5,7 +5,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_driver import button, fail, start, wait_for
+from program_driver import button, fail, press_exit, start, wait_for
 
 
 def x_property(window, name):
@@ -65,15 +65,7 @@ def main():
     wait_for("the save to write the table beside the program", saved, seconds=15)
     print("PASS: the save wrote the table beside the program")
 
-    exit_button = button(app, ("Выход",))
-    exit_button.queryAction().doAction(0)
-    try:
-        code = process.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        fail("the program did not end after Выход")
-    if code != 0:
-        fail("exit code %d" % code)
+    press_exit(app, process)
     litter = [name for name in os.listdir(os.path.dirname(program)) if name.endswith(".tmp")]
     if litter:
         fail("temporary files left: %s" % litter)

@@ -4,10 +4,8 @@ import os
 import subprocess
 import sys
 
-import pyatspi
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_driver import fail, find, start, wait_for
+from program_driver import fail, press_exit, start, wait_for
 
 
 def main():
@@ -42,17 +40,7 @@ def main():
             fail("the screenshot is nearly blank")
         print("PASS: screenshot " + screenshot)
 
-    exit_button = find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Выход")
-    if exit_button is None:
-        fail("no button Выход")
-    exit_button.queryAction().doAction(0)
-    try:
-        code = process.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        fail("the program did not end after Выход")
-    if code != 0:
-        fail("exit code %d" % code)
+    press_exit(app, process)
     with open(database, "rb") as f:
         if f.read() != original:
             fail("the database changed")

@@ -72,6 +72,21 @@ def button(app, names):
     return find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in names)
 
 
+
+def press_exit(app, process):
+    """«Выход», and the program's end with code 0 after it."""
+    exit_button = button(app, ("Выход",))
+    if exit_button is None:
+        fail("no button Выход")
+    exit_button.queryAction().doAction(0)
+    try:
+        code = process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the program did not end after Выход")
+    if code != 0:
+        fail("exit code %d" % code)
+
 def start(program):
     """Starts the program; gives its process, its node on the bus and the
     student grid's table interface once both are there."""
