@@ -46,16 +46,6 @@ work_folder() {
     keep_note=""
     on_exit harness_drop_work
 }
-# copy_program PROGRAM DIR: the built program into DIR as DIR/marks, with
-# the workbook writer it loads from beside itself, where the build has one.
-copy_program() {
-    local module
-    mkdir -p "$2"
-    cp "$1" "$2/marks"
-    module=$(dirname "$1")/libmarks_workbook.so
-    [ ! -e "$module" ] || cp "$module" "$2/"
-}
-
 # work_folder_at DIR: $work is DIR (made when missing), kept at exit;
 # keep_note is said there all the same.
 work_folder_at() {
@@ -71,6 +61,17 @@ harness_drop_work() {
     else
         rm -rf "$work"
     fi
+}
+
+# --- the program ---------------------------------------------------------------
+# copy_program PROGRAM DIR: the built program into DIR as DIR/marks, with
+# the workbook writer it loads from beside itself, where the build has one.
+copy_program() {
+    local module
+    mkdir -p "$2"
+    cp "$1" "$2/marks"
+    module=$(dirname "$1")/libmarks_workbook.so
+    [ ! -e "$module" ] || cp "$module" "$2/"
 }
 
 # --- failing -------------------------------------------------------------------

@@ -66,8 +66,8 @@ bool CellGridModel::holdsText(int row, int column) const {
     return !grid_.cell(column, row + 1).empty();
 }
 
-bool CellGridModel::rowsHoldText() const {
-    return rowCount() > 0 && grid_.rowsHoldText(1, rowCount());
+bool CellGridModel::rowsHoldText(int first, int last) const {
+    return first <= last && grid_.rowsHoldText(first + 1, last + 1);
 }
 
 void CellGridModel::cellChanged(int column, int row) {

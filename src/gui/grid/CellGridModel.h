@@ -26,8 +26,9 @@ class CellGridModel : public QAbstractTableModel {
 
     // Whether the cell's text is not empty; cheaper than its data.
     bool holdsText(int row, int column) const;
-    // Whether any of its rows holds text.
-    bool rowsHoldText() const;
+    // Whether any cell of rows `first` to `last` (the model's rows) holds
+    // text; none does of no rows.
+    bool rowsHoldText(int first, int last) const;
 
   private:
     void cellChanged(int column, int row);

@@ -15,15 +15,6 @@ bool isBlock(const CellRange& selection) {
            (selection.left != selection.right || selection.top != selection.bottom);
 }
 
-bool rowHoldsText(const CellGridModel& cells, int row) {
-    for (int column = 0; column < cells.columnCount(); ++column) {
-        if (cells.holdsText(row, column)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QString textOf(const CellGridModel& cells, int row, int column) {
     return cells.index(row, column).data().toString();
 }
@@ -44,7 +35,7 @@ DocumentRows DocumentRows::classList(const CellGridModel& cells, const CellRange
         block = {selection.left, std::max(1, selection.top), selection.right, selection.bottom};
     } else {
         for (int row = cells.rowCount(); row >= 1; --row) {
-            if (rowHoldsText(cells, row - 1)) {
+            if (cells.rowsHoldText(row - 1, row - 1)) {
                 block.bottom = row;
                 break;
             }
@@ -89,7 +80,7 @@ DocumentRows DocumentRows::ranking(const CellGridModel& cells, int keyColumn) {
 }
 
 bool DocumentRows::hasClassList(const CellGridModel& cells, const CellRange& selection) {
-    return isBlock(selection) || cells.rowsHoldText();
+    return isBlock(selection) || cells.rowsHoldText(0, cells.rowCount() - 1);
 }
 
 bool DocumentRows::hasRanking(const CellGridModel& cells, int keyColumn) {

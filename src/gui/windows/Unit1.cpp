@@ -86,6 +86,10 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
                                  {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
                                   StudentTable::kLastStudentRow});
     commands_->extendHistoryKeysToWindow();
+    // Paper and workbook take the same class list.
+    const auto hasClassList = [this] {
+        return DocumentRows::hasClassList(*Sg->cellModel(), commands_->selection());
+    };
     auto* printing = new PrintCommands(
         *this, QStringLiteral("Оценки"),
         [this] {
@@ -93,13 +97,13 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
                 TableDocument::fromGrid(*Sg, commands_->selection(),
                                         {StudentTable::kTownColumn, StudentTable::kNameColumn}));
         },
-        [this] { return DocumentRows::hasClassList(*Sg->cellModel(), commands_->selection()); });
+        hasClassList);
     printing->addTo(*commands_->contextMenu());
     printing->follow(*Sg);
     auto* workbook = new WorkbookCommand(
         *this, QStringLiteral("Оценки.xlsx"),
         [this] { return WorkbookSheet::classList(*Sg->cellModel(), commands_->selection()); },
-        [this] { return DocumentRows::hasClassList(*Sg->cellModel(), commands_->selection()); });
+        hasClassList);
     workbook->addTo(*commands_->contextMenu(), printing->printAction());
     workbook->follow(*Sg);
 

@@ -35,19 +35,23 @@ TForm2::TForm2(MapWindowSource form3, QWidget* parent)
     // districts without the empty rows after them.
     auto* commands = new GridCommands(*Sg2, table_.grid());
     commands->endWholeCopyAtLastRowWith(0);
+    // Paper and workbook take the same ranking.
+    const auto hasRanking = [this] {
+        return DocumentRows::hasRanking(*Sg2->cellModel(), DistrictTable::kTownColumn);
+    };
     auto* printing = new PrintCommands(
         *this, QStringLiteral("Рейтинг районов"),
         [this] {
             return std::make_unique<TableDocument>(
                 TableDocument::ranked(*Sg2, DistrictTable::kTownColumn));
         },
-        [this] { return DocumentRows::hasRanking(*Sg2->cellModel(), DistrictTable::kTownColumn); });
+        hasRanking);
     printing->addTo(*commands->contextMenu());
     printing->follow(*Sg2);
     auto* workbook = new WorkbookCommand(
         *this, QStringLiteral("Рейтинг районов.xlsx"),
         [this] { return WorkbookSheet::ranking(*Sg2->cellModel(), DistrictTable::kTownColumn); },
-        [this] { return DocumentRows::hasRanking(*Sg2->cellModel(), DistrictTable::kTownColumn); });
+        hasRanking);
     workbook->addTo(*commands->contextMenu(), printing->printAction());
     workbook->follow(*Sg2);
 
