@@ -162,6 +162,12 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The scroll area judges its bars by the viewport it had: grown to fit
+    // the controls, it would still show both until the next layout.
+    const bool fits = client_->width() <= width() && client_->height() <= height();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    scroller_->setHorizontalScrollBarPolicy(policy);
+    scroller_->setVerticalScrollBarPolicy(policy);
     scroller_->setGeometry(rect());
 }
 

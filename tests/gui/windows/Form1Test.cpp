@@ -670,6 +670,28 @@ class Form1Test : public QObject {
         QVERIFY(area->horizontalScrollBar()->maximum() > 0);
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
     }
+
+    // Grown back to where the controls fit, the window's next picture has
+    // no scroll bars left over from the smaller size.
+    void grownWindowDropsItsScrollBarsAtOnce() {
+        BoxRecorder boxes;
+        TForm3 form3;
+        TForm2 form2(form3);
+        TForm1 form(form2);
+        startUp(form);
+        auto* area = form.findChild<QScrollArea*>();
+        QVERIFY(area != nullptr);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        form.resize(300, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        form.resize(800, 600);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(area->viewport()->size(), form.size());
+    }
 };
 
 MARKS_GUI_TEST_MAIN(Form1Test)
