@@ -7,6 +7,11 @@
 #          names, lintian and ccache
 #   test   a minimal system with Xvfb, D-Bus and the accessibility bus that
 #          the end-to-end run drives the program through; no Qt
+#   sysroot  the C library, GCC's C++ library and the -dev packages of the
+#          libraries the portable build may take from the system
+#          (packaging/linux-system-libraries) and links in (GMP, MPFR), for
+#          this machine's clang to build against; its absolute links made
+#          relative, so that nothing in it points out of it
 # One of another day, or made with other options or packages (for build,
 # another debian/control), is made anew and the old one removed: the archive
 # moves on, and yesterday's package lists name files it may have dropped.
@@ -22,6 +27,18 @@ set -euo pipefail
 
 marks_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 marks_chroots=${MARKS_CHROOTS:-/var/cache/marks-chroots}
+
+# The sysroot's packages: the C and C++ libraries', those the program links in,
+# and the -dev package of each library on the list of those taken from the
+# system (its third column).
+sysroot_packages() {
+    {
+        # AT-SPI's headers alone: Qt's accessibility bridge speaks D-Bus itself.
+        echo libc6-dev libstdc++-10-dev libgmp-dev libmpfr-dev libgtest-dev libgmock-dev libatspi2.0-dev
+        grep -v -e '^#' -e '^[[:space:]]*$' "$marks_root/packaging/linux-system-libraries" |
+            awk '$3 != "-" {print $3}'
+    } | tr ' ' '\n' | sed '/^$/d' | sort -u | paste -sd,
+}
 
 debian_releases() {
     grep -v -e '^#' -e '^[[:space:]]*$' "$marks_root/packaging/debian-releases"
@@ -44,8 +61,13 @@ chroot_base() {
         test)
             options+=(--include=xvfb,xauth,dbus,at-spi2-core,python3-pyatspi)
             ;;
+        sysroot)
+            options+=(--include="$(sysroot_packages)"
+                --customize-hook="$marks_root/scripts/lib/sysroot-hook.sh \"\$1\"")
+            recipe=("$marks_root/packaging/linux-system-libraries" "$marks_root/scripts/lib/sysroot-hook.sh")
+            ;;
         *)
-            echo "debian-chroot.sh: the kind is build or test, not '$kind'" >&2
+            echo "debian-chroot.sh: the kind is build, test or sysroot, not '$kind'" >&2
             return 2
             ;;
     esac
@@ -145,7 +167,7 @@ chroot_close() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     [ $# -eq 2 ] || {
-        echo "usage: debian-chroot.sh build|test RELEASE" >&2
+        echo "usage: debian-chroot.sh build|test|sysroot RELEASE" >&2
         exit 2
     }
     [ "$(id -u)" -eq 0 ] || {

@@ -17,6 +17,12 @@
 #            that release's lintian, then installed with apt in a clean chroot
 #            of it, started under Xvfb and used end to end, after the bundled
 #            folder started there without Qt; as root (or through sudo)
+#   portable the portable build (clang against Debian 11's libraries, Qt
+#            linked in): its tests here and on a fresh Debian 11; the folder
+#            and the package held to the floor (glibc 2.28, nothing of the
+#            system but packaging/linux-system-libraries); the package under
+#            lintian; both on fresh Debian 11, 12 and 13 systems, used end to
+#            end and held against the ordinary build; as root (or through sudo)
 #   spreadsheet  LibreOffice Calc and the program sharing one clipboard
 #   windows  the whole program and its tests cross-built for 64-bit Windows
 #            (with Qt built for Windows once per machine), the tests run under
@@ -116,7 +122,7 @@ config_debian() {
     local dir=$root/build-package release deb began linted sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     if [ -z "$packaged" ]; then
-        if compgen -G "$dir/marks-*-bundled.tar.gz" >/dev/null; then
+        if compgen -G "$dir/marks-*-portable.tar.gz" >/dev/null; then
             MARKS_CMAKE_ARGUMENTS=-DMARKS_WERROR=ON "$root/scripts/debian-packages.sh" "$dir"
         else
             config_package
@@ -128,8 +134,40 @@ config_debian() {
         began=$(date +%s)
         "${sudo[@]}" "$root/tests/package/debian-lintian.sh" "$release" "$deb"
         linted=$(date +%s)
-        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb" "$dir"/marks-*-bundled.tar.gz
+        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb"
         echo "$release: lintian $((linted - began)) s, end to end $(($(date +%s) - linted)) s"
+    done
+}
+
+# The portable build (scripts/portable-env.sh): the program and its tests on
+# its own Qt, here and in a Debian 11 chroot; the folder and package that
+# package made in this run (or made now), each ELF file in them held to the
+# floor, the package under each release's lintian, and both tried on fresh
+# Debian 11, 12 and 13 systems (tests/package/portable-run.sh, debian-e2e.sh).
+config_portable() {
+    local dir=$root/build-package build=$root/build-portable sudo=() release deb tarball began
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    source "$root/scripts/portable-env.sh"
+    source "$root/scripts/debian-chroot.sh"
+    began=$(date +%s)
+    portable_configure portable "$build"
+    cmake --build "$build" --parallel "$jobs"
+    run_ctest "$build"
+    "${sudo[@]}" "$root/tests/package/portable-tests.sh" "$portable_release" "$build"
+    echo "portable: the tests here and on $portable_release in $(($(date +%s) - began)) s"
+    [ -n "$packaged" ] || "$root/scripts/portable-build.sh" "$dir" -DMARKS_WERROR=ON
+    deb=$(compgen -G "$dir/marks_*~portable1_*.deb")
+    tarball=$(compgen -G "$dir/marks-*-portable.tar.gz")
+    /usr/bin/python3 "$root/tests/package/elf_floor.py" "$deb" "$tarball"
+    [ -x "$root/build-tests/marks" ] || build_gcc
+    for release in $(debian_releases); do
+        "${sudo[@]}" "$root/tests/package/debian-lintian.sh" "$release" "$deb"
+    done
+    for release in "$portable_release" $(debian_releases); do
+        began=$(date +%s)
+        "${sudo[@]}" "$root/tests/package/portable-run.sh" "$release" "$tarball" "$root/build-tests/marks"
+        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb"
+        echo "portable on $release: $(($(date +%s) - began)) s"
     done
 }
 
@@ -157,8 +195,12 @@ config_windows() {
 }
 
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package debian spreadsheet)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package debian portable spreadsheet)
+total=$(date +%s)
 for config in "${configs[@]}"; do
     echo "=== $config"
+    started=$(date +%s)
     "config_$config"
+    echo "=== $config: $(($(date +%s) - started)) s"
 done
+echo "=== all: $(($(date +%s) - total)) s"

@@ -116,8 +116,18 @@ man --warnings -l -Tutf8 -Z "$work/system/usr/share/man/man1/marks.1.gz" 2>"$wor
 host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 host_deb=""
 source "$root/scripts/debian-chroot.sh"
-for release in $(debian_releases); do
-    deb=$(debian_package "$dir" "$release") || {
+# package_for RELEASE: each release's package, or with "portable" the
+# portable one.
+package_for() {
+    if [ "$1" = portable ]; then
+        compgen -G "$dir/marks_*~portable1_*.deb" | head -1 | grep . ||
+            { echo "no portable package in $dir" >&2; return 1; }
+    else
+        debian_package "$dir" "$1"
+    fi
+}
+for release in $(debian_releases) portable; do
+    deb=$(package_for "$release") || {
         fail_later "no package for $release in $dir"
         continue
     }
@@ -131,13 +141,21 @@ for release in $(debian_releases); do
     for field in "Section: education" "Priority: optional"; do
         dpkg-deb -f "$deb" | grep -qx "$field" || fail_later "$name has no '$field'"
     done
-    # Qt and libxlsxwriter under the names the release gives them.
     depends=$(dpkg-deb -f "$deb" Depends)
-    grep -qE '(^|, )libqt6widgets6(t64)? ' <<<"$depends" || fail_later "$name: no Qt found by dpkg-shlibdeps: $depends"
-    grep -qE '(^|, )libxlsxwriter[0-9]+ ' <<<"$depends" || fail_later "$name: no libxlsxwriter: $depends"
-    for package in fonts-liberation2 adduser qt6-translations-l10n; do
-        grep -qE "(^|, )$package(,|$)" <<<"$depends" || fail_later "$name does not depend on $package"
-    done
+    if [ "$release" = portable ]; then
+        # What the floor check finds the program needs, and adduser: nothing
+        # of Qt, no version but the C library's.
+        floor=$(/usr/bin/python3 "$here/elf_floor.py" --depends "$work/deb-$release")
+        [ "$depends" = "$floor, adduser" ] ||
+            fail_later "$name depends on '$depends', not on what it needs: '$floor, adduser'"
+    else
+        # Qt and libxlsxwriter under the names the release gives them.
+        grep -qE '(^|, )libqt6widgets6(t64)? ' <<<"$depends" || fail_later "$name: no Qt found by dpkg-shlibdeps: $depends"
+        grep -qE '(^|, )libxlsxwriter[0-9]+ ' <<<"$depends" || fail_later "$name: no libxlsxwriter: $depends"
+        for package in fonts-liberation2 adduser qt6-translations-l10n; do
+            grep -qE "(^|, )$package(,|$)" <<<"$depends" || fail_later "$name does not depend on $package"
+        done
+    fi
     # The maintainer scripts that make the group and the shared table.
     rm -rf "$work/control"
     dpkg-deb -e "$deb" "$work/control"
@@ -276,36 +294,35 @@ else
     fail_later "no package for this machine's release ($host_release) to try beside the folder"
 fi
 
-# --- the bundled folder ----------------------------------------------------
-bundled_name=marks-$version-linux-$(uname -m)-bundled
-mkdir "$work/bundled"
-tar -xzf "$dir/$bundled_name.tar.gz" -C "$work/bundled"
-bundled="$work/Папка с пробелами/$bundled_name"
-mv "$work/bundled/$bundled_name" "$bundled"
-for entry in qt.conf plugins/platforms/libqxcb.so lib/libQt6Core.so.6 licences/libqt6core6.copyright \
-    translations/qtbase_ru.qm licences/qt6-translations-l10n.copyright; do
-    [ -e "$bundled/$entry" ] || fail_later "the bundled folder has no $entry"
+# --- the portable folder ---------------------------------------------------
+portable_name=marks-$version-linux-$(uname -m)-portable
+mkdir "$work/portable"
+tar -xzf "$dir/$portable_name.tar.gz" -C "$work/portable"
+portable="$work/Папка с пробелами/$portable_name"
+mv "$work/portable/$portable_name" "$portable"
+for entry in marks libmarks_workbook.so add-to-menu.sh remove-from-menu.sh Data.fmy.empty \
+    Data.fmy.sample README.txt guide/index.html licences/libxlsxwriter.License.txt; do
+    [ -e "$portable/$entry" ] || fail_later "the portable folder has no $entry"
 done
-# Qt, its plugins and the workbook's libraries come from the folder, not
-# from the system.
-outside=$(ldd "$bundled/marks" "$bundled/libmarks_workbook.so" "$bundled"/plugins/*/*.so |
-    grep -E 'libQt6|libicu|libxcb-icccm|libxlsxwriter' |
-    grep -v -F "$bundled/" || true)
-[ -z "$outside" ] || fail_later "the bundled program takes libraries from the system: $outside"
-[ -z "$(find "$bundled" -name Data.fmy)" ] || fail_later "the bundled folder holds a Data.fmy"
-# Asked for a platform no one has, Qt lists where it looked, then gives up.
-(QT_DEBUG_PLUGINS=1 QT_QPA_PLATFORM=none timeout 20 "$bundled/marks" || true) >"$work/plugins.log" 2>&1
-grep -q "$bundled/plugins" "$work/plugins.log" || fail_later "Qt does not look for plugins in the bundled folder"
-bash "$here/folder-run.sh" "$bundled/marks" "$root/examples/Data.fmy" || fail_later "the bundled folder's program"
+[ -z "$(find "$portable" -name Data.fmy)" ] || fail_later "the portable folder holds a Data.fmy"
+# Qt is in the program: no Qt library, plugin or qt.conf beside it, none
+# taken from the system.
+[ -z "$(find "$portable" -name 'libQt6*' -o -name qt.conf -o -name plugins)" ] ||
+    fail_later "the portable folder carries Qt's files"
+outside=$(ldd "$portable/marks" "$portable/libmarks_workbook.so" | grep -E 'libQt6|libstdc\+\+|libxlsxwriter' || true)
+[ -z "$outside" ] || fail_later "the portable program takes libraries from the system: $outside"
+/usr/bin/python3 "$here/elf_floor.py" "$portable" || fail_later "the portable folder is above the floor"
+bash "$here/folder-run.sh" "$portable/marks" "$root/examples/Data.fmy" || fail_later "the portable folder's program"
 
 # --- the teacher's guide and the Russian manual page in every form -------
 packages=()
-for release in $(debian_releases); do
-    deb=$(debian_package "$dir" "$release") || continue
+for release in $(debian_releases) portable; do
+    deb=$(package_for "$release") || continue
     packages+=("$work/deb-$release" "${deb%.deb}.shots")
 done
 bash "$here/guide-check.sh" trees "$dir" "$work/system" "$folder" \
-    "$work/tar/marks-$version-linux-$(uname -m)" "$bundled" "${packages[@]}" || fail_later "the guide"
+    "$work/tar/marks-$version-linux-$(uname -m)" "$portable" "$dir/portable-folder/docs/guide/shots" \
+    "${packages[@]}" || fail_later "the guide"
 
 end_checks
 echo "All package checks passed"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage (as root): tests/package/debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]
-# The Debian package built for RELEASE (a codename: bookworm, trixie) on a
-# fresh system of that release: a throw-away overlay of its clean test chroot
-# (scripts/debian-chroot.sh, made from this machine's own archive), where apt
-# installs the package and the program, under Xvfb, is driven through the
-# accessibility bus:
-#   - first, before any Qt is installed, the bundled folder (when given)
-#     loads the sample beside it and saves it;
-#   - the workbook writer, loaded at the first save, finds its libraries;
+# Usage (as root): tests/package/debian-e2e.sh RELEASE DEB
+# A Debian package (one built for RELEASE, a codename: bookworm, trixie; or
+# the portable one, tried on bullseye too) on a fresh system of that release:
+# a throw-away overlay of its clean test chroot (scripts/debian-chroot.sh,
+# made from this machine's own archive), where apt installs the package and
+# the program, under Xvfb, is driven through the accessibility bus:
+#   - the workbook writer, loaded at the first save, finds its libraries
+#     (the portable package's has libxlsxwriter linked in);
 #   - the first start shows the empty table the package wrote, no error box;
 #   - a member of the group marks starts from the sample, loads it and saves;
 #   - two members have the table open at once: the second one's save
@@ -21,9 +20,8 @@
 # Needs the archive and about 1 GB in /var/cache/marks-chroots; takes a few
 # minutes (the first run of a day longer: it makes the chroot).
 set -euo pipefail
-release=${1:?usage: debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]}
-deb_name=$(basename "${2:?usage: debian-e2e.sh RELEASE DEB [BUNDLED-TARBALL]}")
-bundled_tarball=${3:+$(realpath "$3")}
+release=${1:?usage: debian-e2e.sh RELEASE DEB}
+deb_name=$(basename "${2:?usage: debian-e2e.sh RELEASE DEB}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
 # shellcheck source=../../scripts/lib/harness.sh
@@ -75,35 +73,21 @@ drive() {
     return "$status"
 }
 
-if [ -n "$bundled_tarball" ]; then
-    if in_chroot dpkg-query -W -f='${Status}\n' 'libqt6*' 2>/dev/null | grep -q ' installed$'; then
-        fail_later "Qt is installed before the bundled folder's run"
-    fi
-    # What every desktop has and the bundled folder leaves to the system.
-    in_chroot apt-get install -y -qq --no-install-recommends \
-        libgl1 libegl1 libopengl0 libx11-xcb1 libice6 libsm6 libfontconfig1 libdbus-1-3 \
-        libglib2.0-0 >/dev/null
-    folder="/home/anna/Мои программы/$(basename "$bundled_tarball" .tar.gz)"
-    in_chroot runuser -u anna -- mkdir -p "/home/anna/Мои программы"
-    tar -xzf "$bundled_tarball" -C "$chroot_dir/home/anna/Мои программы"
-    in_chroot chown -R anna: "/home/anna/Мои программы"
-    in_chroot runuser -u anna -- sh -c \
-        'cp "$1/Data.fmy.sample" "$1/Data.fmy" && printf "past the end\r\n" >>"$1/Data.fmy"' sh "$folder"
-    drive anna member "$folder/Data.fmy.sample" "$folder/marks" || fail_later "the bundled folder without Qt"
-    if cmp -s "$chroot_dir$folder/Data.fmy" "$chroot_dir$folder/Data.fmy.sample"; then
-        pass "the bundled folder, with no Qt installed, loaded and saved the table beside it"
-    else
-        fail_later "the bundled folder's save is not the sample"
-    fi
-fi
-
 # The package as a user installs it.
+if in_chroot dpkg-query -W -f='${Status}\n' 'libqt6*' 2>/dev/null | grep -q ' installed$'; then
+    fail_later "Qt is installed before the package"
+fi
 in_chroot apt-get install -y -qq --no-install-recommends "/root/$deb_name" >/dev/null
 pass "apt installed $deb_name"
+if [[ $deb_name == *~portable* ]] &&
+    in_chroot dpkg-query -W -f='${Status}\n' 'libqt6*' 2>/dev/null | grep -q ' installed$'; then
+    fail_later "the portable package brought Qt with it"
+fi
 # The workbook writer is loaded only at the first save: what it needs must be
 # what the package's dependencies brought.
 missing=$(in_chroot ldd /usr/lib/marks/libmarks_workbook.so | grep 'not found' || true)
-if [ -z "$missing" ] && in_chroot ldd /usr/lib/marks/libmarks_workbook.so | grep -q libxlsxwriter; then
+if [ -z "$missing" ] && { [[ $deb_name == *~portable* ]] ||
+    in_chroot ldd /usr/lib/marks/libmarks_workbook.so | grep -q libxlsxwriter; }; then
     pass "the workbook writer finds libxlsxwriter and all it needs"
 else
     fail_later "the workbook writer lacks libraries: $missing"

@@ -6,9 +6,10 @@
 #   guide-check.sh entries system|folder BUILDDIR
 #       the lines the guide adds to check.sh's manifest of a layout: the
 #       guide's files as the build made them, and the Russian manual page
-#   guide-check.sh trees BUILDDIR SYSTEM FOLDER TARBALL BUNDLED [DEB SHOTS]...
+#   guide-check.sh trees BUILDDIR SYSTEM FOLDER TARBALL PORTABLE PORTABLE_SHOTS [DEB SHOTS]...
 #       each installed tree carries the build's guide byte for byte, its
-#       pictures those the screenshot run took; each release's package (DEB,
+#       pictures those the screenshot run took; the portable folder the
+#       guide its own build made (its pictures PORTABLE_SHOTS); each package (DEB,
 #       unpacked) carries the guide its own build made, its pictures those
 #       of that build's screenshot run (SHOTS); each package's menu entry
 #       opens it; `man -L ru marks` shows the Russian page from each package
@@ -51,9 +52,9 @@ check_tree() {
 }
 
 trees() {
-    local dir=$1 system=$2 folder=$3 tarball=$4 bundled=$5
+    local dir=$1 system=$2 folder=$3 tarball=$4 portable=$5 portable_shots=$6
     local built=$dir/docs/guide/html
-    shift 5
+    shift 6
     # The build's guide itself: its pictures the screenshot run's, its
     # messages the program's.
     /usr/bin/python3 "$root/tests/guide/check_guide.py" "$built" "$dir/docs/guide/shots" "$root" \
@@ -61,7 +62,13 @@ trees() {
     check_tree "the system layout" "$system/usr/share/doc/marks/guide" "$built"
     check_tree "the folder layout" "$folder/guide" "$built"
     check_tree "the tarball" "$tarball/guide" "$built"
-    check_tree "the bundled folder" "$bundled/guide" "$built"
+    # The portable folder's guide is its own build's, its pictures taken
+    # from the portable program.
+    /usr/bin/python3 "$root/tests/guide/check_guide.py" "$portable/guide" "$portable_shots" "$root" \
+        >"$dir/guide-check-portable.log" || {
+        cat "$dir/guide-check-portable.log"
+        fail_later "the portable folder's guide"
+    }
     while [ $# -ge 2 ]; do
         package "$1" "$2" "$built"
         shift 2

@@ -7,7 +7,6 @@
 // and ties of the rounding to double). Shared by the test suite's short run
 // and the long run of tools/extended_differential.
 
-#include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <compare>
@@ -21,6 +20,7 @@
 
 #include "arithmetic/HardExtended.h"
 #include "arithmetic/SoftExtended.h"
+#include "platform/BitCast.h"
 
 #if MARKS_HAS_HARD_EXTENDED
 
@@ -129,7 +129,7 @@ class Operands {
     ExtendedEncoding tie() {
         double low = 0;
         do {
-            low = std::bit_cast<double>(random_() >> 1);
+            low = marks::bitCast<double>(random_() >> 1);
         } while (!(low < std::numeric_limits<double>::max()));
         const double high = std::nextafter(low, std::numeric_limits<double>::infinity());
         const SoftExtended middle =
@@ -244,7 +244,7 @@ std::string differ(const Result& hardResult, const Result& softResult, Describe 
 
 inline std::string text(double value) {
     char bits[24];
-    std::snprintf(bits, sizeof bits, "%016" PRIx64, std::bit_cast<std::uint64_t>(value));
+    std::snprintf(bits, sizeof bits, "%016" PRIx64, marks::bitCast<std::uint64_t>(value));
     return bits;
 }
 
@@ -252,7 +252,7 @@ inline std::string text(double value) {
 struct DoubleBits {
     double value;
     friend bool operator==(DoubleBits a, DoubleBits b) {
-        return std::bit_cast<std::uint64_t>(a.value) == std::bit_cast<std::uint64_t>(b.value);
+        return marks::bitCast<std::uint64_t>(a.value) == marks::bitCast<std::uint64_t>(b.value);
     }
 };
 
@@ -428,7 +428,7 @@ inline std::vector<Check> checks() {
         {"from double",
          [](Operands& operands) {
              const double value = operands.random()() % 2 == 0
-                                      ? std::bit_cast<double>(operands.random()())
+                                      ? marks::bitCast<double>(operands.random()())
                                       : soft(operands.any()).toDouble();
              return differ(HardExtended(value).encoding(), SoftExtended(value).encoding(),
                            [&] { return text(value); });

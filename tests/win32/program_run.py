@@ -5,8 +5,8 @@ steps for both.
 
     program_run.py run FOLDER SHOTS_DIR [wine]
         FOLDER holds the program and Data.fmy (the sample); starts it, checks
-        the main window's layout on a screenshot, works out the students'
-        averages, saves through the buttons (Yes to the question), saves the
+        the main window's layout on a screenshot (the grid cut out of it as
+        grid.png), works out the students' averages, saves through the buttons (Yes to the question), saves the
         class list as a PDF and as a workbook where the file dialog proposes
         them, and ends with "Выход". With "wine", the program is FOLDER/marks.exe under Wine
         (MARKS_WINE, which scripts/lib/wine.sh sets, names its loader).
@@ -191,7 +191,9 @@ def run(folder, shots, wine):
         documents = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
                                  os.environ.get("USER", "root"), "Documents")
     else:
-        command = [os.path.join(folder, "marks")]
+        # MARKS_PROGRAM: what starts the program, where it is not FOLDER/marks
+        # itself (the portable folder run in another system's root).
+        command = [os.environ.get("MARKS_PROGRAM", os.path.join(folder, "marks"))]
         documents = os.path.expanduser("~/Documents")
         if not os.path.isdir(documents):
             documents = os.path.expanduser("~")
@@ -200,6 +202,11 @@ def run(folder, shots, wine):
     time.sleep(2)
     left, top = origin(form1)
     check_layout(screenshot(os.path.join(shots, "form1.png")), 1, left, top)
+    # The grid alone, to hold against another build's.
+    gx, gy, gw, gh = GRID
+    subprocess.run(["convert", os.path.join(shots, "form1.png"), "-crop",
+                    "%dx%d+%d+%d" % (gw, gh, left + gx, top + gy), "+repage",
+                    os.path.join(shots, "grid.png")], check=True)
 
     before = os.stat(table).st_mtime_ns
     press(form1, AVERAGES)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/BitCast.h"
+
 namespace marks {
 
 // The 80-bit extended format as stored by the x87 unit: a sign bit and a
@@ -61,7 +63,7 @@ struct ExtendedEncoding {
     // Every double, NaNs included, as the x87 unit loads it: exact, with a
     // signalling NaN made quiet.
     static constexpr ExtendedEncoding fromDouble(double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = marks::bitCast<std::uint64_t>(value);
         const bool negative = (bits >> 63) != 0;
         const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

@@ -10,6 +10,8 @@
 #include <mpfr.h>
 #include <stdint.h>
 
+#include "platform/BitCast.h"
+
 namespace marks {
 
 namespace {
@@ -211,7 +213,7 @@ double SoftExtended::toDouble() const {
         const std::uint64_t payload = (encoding_.significand << 1) >> 12;
         const std::uint64_t bits = (encoding_.negative() ? std::uint64_t{1} << 63 : 0) |
                                    std::uint64_t{0x7FF} << 52 | std::uint64_t{1} << 51 | payload;
-        return std::bit_cast<double>(bits);
+        return marks::bitCast<double>(bits);
     }
     // One rounding, from the 64-bit significand straight to the double's,
     // subnormal doubles included.

@@ -24,7 +24,8 @@ std::size_t TextFileReader::memoryBound() {
 
 TextFileReader::TextFileReader(FileOps& ops, const std::filesystem::path& path, std::size_t memory)
     : ops_(ops),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      // Left uninitialised, as make_unique_for_overwrite (which GCC 10's library lacks) would.
+      buffer_(new char[kBufferSize]),
       budget_(memory / kMemoryPerTextByte) {
     // Without O_NONBLOCK a FIFO would hold the open until a writer came.
     const int fd = ops_.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);

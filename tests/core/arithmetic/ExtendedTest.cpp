@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 
 #include "ExtendedReference.h"
+#include "platform/BitCast.h"
 
 namespace marks {
 namespace {
@@ -150,13 +150,13 @@ TEST(ExtendedToDouble, RoundsOnceToNearestEvenSubnormalsIncluded) {
         {Extended::max(), std::numeric_limits<double>::infinity()},
     };
     for (const auto& [value, expected] : cases) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(value.toDouble()),
-                  std::bit_cast<std::uint64_t>(expected))
+        EXPECT_EQ(marks::bitCast<std::uint64_t>(value.toDouble()),
+                  marks::bitCast<std::uint64_t>(expected))
             << value;
     }
     // A NaN keeps its sign and the top of its payload, made quiet.
     EXPECT_EQ(
-        std::bit_cast<std::uint64_t>(bits(0xFFFF, kLead | (std::uint64_t{5} << 11)).toDouble()),
+        marks::bitCast<std::uint64_t>(bits(0xFFFF, kLead | (std::uint64_t{5} << 11)).toDouble()),
         0xFFF8000000000005u);
 }
 

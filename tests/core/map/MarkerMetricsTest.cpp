@@ -3,19 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "arithmetic/EInvalidOp.h"
+#include "platform/BitCast.h"
 
 namespace marks {
 namespace {
 
 std::uint64_t Bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
+    return marks::bitCast<std::uint64_t>(value);
 }
 
 // The colour accumulator after each step, bit for bit.

@@ -3,7 +3,6 @@
 
 #include "ExtendedReference.h"
 
-#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "arithmetic/FloatArithmetic.h"
+#include "platform/BitCast.h"
 #include "platform/EConvertError.h"
 #include "statistics/NumberText.h"
 
@@ -69,7 +69,7 @@ Extended randomExtended(std::mt19937_64& random, int lowestExponent = -16382,
 
 double randomDouble(std::mt19937_64& random) {
     for (;;) {
-        const double value = std::bit_cast<double>(random());
+        const double value = marks::bitCast<double>(random());
         if (std::isfinite(value)) {
             return value;
         }
