@@ -7,6 +7,11 @@
 // "bare" counter. FirstPaintProbe, preloaded into both, tells when. Each
 // one's peak resident memory, as the system counts it when the process has
 // ended, goes to "memory" and "bare memory".
+//
+// With MARKS_PORTABLE_PROGRAM naming the portable build's program, its start
+// against this build's, likewise, on X11 (DISPLAY): the portable program's Qt
+// is linked in, so FirstPutProbe, which stands in front of the X library's
+// image calls the first painted window goes through, tells for both.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,9 +23,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RatioReporter.h"
@@ -39,15 +46,22 @@ constexpr int kPatienceMs = 60000;
 // directory of its own with the sample database, as a user's copy would.
 class StartDirectory {
   public:
-    StartDirectory() {
+    // Each program as NAME/marks or NAME, with the sample table beside it.
+    explicit StartDirectory(const std::vector<std::pair<std::string, std::string>>& programs) {
         std::string pattern = (fs::temp_directory_path() / "marks-start-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
         path_ = pattern;
-        fs::copy_file(MARKS_PROGRAM, path_ / "marks");
-        fs::copy_file(MARKS_SAMPLE_DATABASE, path_ / "Data.fmy");
-        fs::copy_file(MARKS_BARE_WINDOW, path_ / "bare_window");
+        for (const auto& [source, name] : programs) {
+            const fs::path target = path_ / name;
+            fs::create_directories(target.parent_path());
+            fs::copy_file(source, target);
+            const fs::path table = target.parent_path() / "Data.fmy";
+            if (!fs::exists(table)) {
+                fs::copy_file(MARKS_SAMPLE_DATABASE, table);
+            }
+        }
     }
     StartDirectory(const StartDirectory&) = delete;
     StartDirectory& operator=(const StartDirectory&) = delete;
@@ -61,21 +75,24 @@ class StartDirectory {
     fs::path path_;
 };
 
-std::vector<std::string> childEnvironment() {
+// The caller's environment with the probe preloaded, on PLATFORM where it
+// names none (or always, with force).
+std::vector<std::string> childEnvironment(const char* probe, const char* platform, bool force) {
     std::vector<std::string> variables;
-    bool platform = false;
+    bool named = false;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable(*entry);
-        if (variable.starts_with("LD_PRELOAD=")) {
+        if (variable.starts_with("LD_PRELOAD=") ||
+            (force && variable.starts_with("QT_QPA_PLATFORM="))) {
             continue;
         }
-        platform = platform || variable.starts_with("QT_QPA_PLATFORM=");
+        named = named || variable.starts_with("QT_QPA_PLATFORM=");
         variables.push_back(variable);
     }
-    if (!platform) {
-        variables.emplace_back("QT_QPA_PLATFORM=offscreen");
+    if (!named) {
+        variables.push_back(std::string("QT_QPA_PLATFORM=") + platform);
     }
-    variables.emplace_back("LD_PRELOAD=" MARKS_FIRST_PAINT_PROBE);
+    variables.push_back(std::string("LD_PRELOAD=") + probe);
     return variables;
 }
 
@@ -112,8 +129,7 @@ struct Start {
 
 // Starts the program and waits for the probe's line; the seconds between,
 // and the most memory the program held until it ended there.
-Start startToFirstPaint(const std::string& program) {
-    static const std::vector<std::string> environment = childEnvironment();
+Start startToFirstPaint(const std::string& program, const std::vector<std::string>& environment) {
     std::vector<char*> envp;
     for (const std::string& variable : environment) {
         envp.push_back(const_cast<char*>(variable.c_str()));
@@ -159,23 +175,23 @@ Start startToFirstPaint(const std::string& program) {
             static_cast<double>(usage.ru_maxrss) * 1024};
 }
 
-void startUpOverBareWindow(benchmark::State& state) {
-    const StartDirectory directory;
-    const std::string program = directory / "marks";
-    const std::string bare = directory / "bare_window";
-    Start bareTotal;
+// PROGRAM against BASELINE, started in turn, in alternating order; the
+// baseline's time and both peaks go to counters named by PREFIX.
+void startInTurns(benchmark::State& state, const std::string& program, const std::string& baseline,
+                  const std::vector<std::string>& environment, const std::string& prefix) {
+    Start baselineTotal;
     Start programTotal;
     bool programFirst = false;
     for (auto _ : state) {
         Start programStart;
-        Start bareStart;
+        Start baselineStart;
         try {
             if (programFirst) {
-                programStart = startToFirstPaint(program);
-                bareStart = startToFirstPaint(bare);
+                programStart = startToFirstPaint(program, environment);
+                baselineStart = startToFirstPaint(baseline, environment);
             } else {
-                bareStart = startToFirstPaint(bare);
-                programStart = startToFirstPaint(program);
+                baselineStart = startToFirstPaint(baseline, environment);
+                programStart = startToFirstPaint(program, environment);
             }
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
@@ -183,18 +199,47 @@ void startUpOverBareWindow(benchmark::State& state) {
         }
         programFirst = !programFirst;
         state.SetIterationTime(programStart.seconds);
-        bareTotal.seconds += bareStart.seconds;
-        bareTotal.peakBytes += bareStart.peakBytes;
+        baselineTotal.seconds += baselineStart.seconds;
+        baselineTotal.peakBytes += baselineStart.peakBytes;
         programTotal.peakBytes += programStart.peakBytes;
     }
     using benchmark::Counter;
-    state.counters["bare"] = Counter(bareTotal.seconds, Counter::kAvgIterations);
+    state.counters[prefix] = Counter(baselineTotal.seconds, Counter::kAvgIterations);
     state.counters["memory"] =
         Counter(programTotal.peakBytes, Counter::kAvgIterations, Counter::kIs1024);
-    state.counters["bare memory"] =
-        Counter(bareTotal.peakBytes, Counter::kAvgIterations, Counter::kIs1024);
+    state.counters[prefix + " memory"] =
+        Counter(baselineTotal.peakBytes, Counter::kAvgIterations, Counter::kIs1024);
+}
+
+void startUpOverBareWindow(benchmark::State& state) {
+    const StartDirectory directory({{MARKS_PROGRAM, "marks"}, {MARKS_BARE_WINDOW, "bare_window"}});
+    static const std::vector<std::string> environment =
+        childEnvironment(MARKS_FIRST_PAINT_PROBE, "offscreen", false);
+    startInTurns(state, directory / "marks", directory / "bare_window", environment, "bare");
 }
 BENCHMARK(startUpOverBareWindow)->UseManualTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
+
+void portableStartUpOverOrdinary(benchmark::State& state, const std::string& portable) {
+    const StartDirectory directory(
+        {{portable, "portable/marks"}, {MARKS_PROGRAM, "ordinary/marks"}});
+    static const std::vector<std::string> environment =
+        childEnvironment(MARKS_FIRST_PUT_PROBE, "xcb", true);
+    startInTurns(state, directory / "portable/marks", directory / "ordinary/marks", environment,
+                 "ordinary");
+}
+
+// Only where the portable program is named.
+const bool kPortableRegistered = [] {
+    const char* portable = std::getenv("MARKS_PORTABLE_PROGRAM");
+    if (portable != nullptr && *portable != '\0') {
+        benchmark::RegisterBenchmark("portableStartUpOverOrdinary", portableStartUpOverOrdinary,
+                                     std::string(portable))
+            ->UseManualTime()
+            ->MinTime(5.0)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 
@@ -206,6 +251,10 @@ std::vector<RatioReporter::Pair> benchmarkRatios() {
          {"a bare window's in turn", "startUpOverBareWindow", "bare"}},
         {{"peak memory until then", "startUpOverBareWindow", "memory"},
          {"a bare window's", "startUpOverBareWindow", "bare memory"}},
+        {{"the portable program's start on X11", "portableStartUpOverOrdinary"},
+         {"this build's in turn", "portableStartUpOverOrdinary", "ordinary"}},
+        {{"its peak memory until then", "portableStartUpOverOrdinary", "memory"},
+         {"this build's", "portableStartUpOverOrdinary", "ordinary memory"}},
     };
 }
 
