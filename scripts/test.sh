@@ -160,13 +160,15 @@ config_portable() {
     tarball=$(compgen -G "$dir/marks-*-portable.tar.gz")
     /usr/bin/python3 "$root/tests/package/elf_floor.py" "$deb" "$tarball"
     [ -x "$root/build-tests/marks" ] || build_gcc
+    "$root/tests/package/results.sh" "$root/build-tests/marks" "$root/build-portable/reference-results.json"
     for release in $(debian_releases); do
         "${sudo[@]}" "$root/tests/package/debian-lintian.sh" "$release" "$deb"
     done
     for release in "$portable_release" $(debian_releases); do
         began=$(date +%s)
         "${sudo[@]}" "$root/tests/package/portable-run.sh" "$release" "$tarball" "$root/build-tests/marks"
-        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb"
+        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb" \
+            "$root/build-portable/reference-results.json"
         echo "portable on $release: $(($(date +%s) - began)) s"
     done
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage (as root): tests/package/debian-e2e.sh RELEASE DEB
+# Usage (as root): tests/package/debian-e2e.sh RELEASE DEB [REFERENCE]
 # A Debian package (one built for RELEASE, a codename: bookworm, trixie; or
 # the portable one, tried on bullseye too) on a fresh system of that release:
 # a throw-away overlay of its clean test chroot (scripts/debian-chroot.sh,
@@ -10,6 +10,8 @@
 #     (the portable package's has libxlsxwriter linked in);
 #   - the first start shows the empty table the package wrote, no error box;
 #   - a member of the group marks starts from the sample, loads it and saves;
+#   - with REFERENCE (tests/package/results.sh of another build), the
+#     averages, the ranking and the map show what that build's show;
 #   - two members have the table open at once: the second one's save
 #     goes through, and the first one's save asks before replacing it;
 #     «Нет» keeps the second one's table;
@@ -20,8 +22,9 @@
 # Needs the archive and about 1 GB in /var/cache/marks-chroots; takes a few
 # minutes (the first run of a day longer: it makes the chroot).
 set -euo pipefail
-release=${1:?usage: debian-e2e.sh RELEASE DEB}
-deb_name=$(basename "${2:?usage: debian-e2e.sh RELEASE DEB}")
+release=${1:?usage: debian-e2e.sh RELEASE DEB [REFERENCE]}
+deb_name=$(basename "${2:?usage: debian-e2e.sh RELEASE DEB [REFERENCE]}")
+reference=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "run as root"; exit 2; }
 # shellcheck source=../../scripts/lib/harness.sh
@@ -65,7 +68,7 @@ poll 30 display_named || { cat "$chroot_dir/root/xvfb.log"; fail_now "Xvfb did n
 drive() {
     local log=$chroot_dir/root/drive-$2.log status=0
     in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=":$display" \
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 MARKS_RESULTS=/tmp/marks-results.json \
         dbus-run-session -- python3 /usr/local/bin/e2e_drive.py "${4:-/usr/bin/marks}" "$2" \
         "${3:-/usr/share/marks/Data.fmy.sample}" >"$log" 2>&1 || status=$?
     grep -E '^(PASS|FAIL)' "$log" || true
@@ -118,6 +121,16 @@ cmp -s "$table" "$chroot_dir/usr/share/marks/Data.fmy.sample" || fail_later "the
 [ "$(owner '%U:%G %a' /var/lib/marks/Data.fmy)" = "anna:marks 660" ] ||
     fail_later "after the save the table is $(owner '%U:%G %a' /var/lib/marks/Data.fmy)"
 [ -L "$chroot_dir/usr/lib/marks/Data.fmy" ] || fail_later "the save replaced the link"
+
+if [ -n "$reference" ]; then
+    drive anna results || fail_later "the averages, the ranking and the map"
+    if cmp -s "$chroot_dir/tmp/marks-results.json" "$reference"; then
+        pass "the averages, the ranking and the map show what the reference build's show"
+    else
+        fail_later "the averages, the ranking or the map differ from the reference build's"
+        diff <(cat "$reference") "$chroot_dir/tmp/marks-results.json" | head -20 || true
+    fi
+fi
 
 # Two teachers at once: anna keeps the program open while vera, in her own
 # session, loads the table and saves it (without the line past the end, so

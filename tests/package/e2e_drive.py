@@ -10,8 +10,13 @@ Usage: e2e_drive.py PROGRAM MODE SAMPLE, MODE one of
           then FIRST_LOADED is made and, once OTHER_SAVED exists, a save
           is confirmed, asks before replacing the other's table and is
           answered «Нет».
+  results the sample is shown; the students' averages, the districts'
+          ranking and the map's labels, as the windows show them, are
+          written as JSON to the file MARKS_RESULTS names, for another
+          build's to be held against.
 Each ends the program with "Выход".
 """
+import json
 import os
 import sys
 import time
@@ -58,6 +63,41 @@ def dismiss(app, names):
     wait_for("the box to close", lambda: None if showing(dialog) else True)
 
 
+def results(app, grid, sample_rows):
+    """What the three windows show once everything is worked out."""
+    button(app, ("Расчитать средний бал для каждого студента",)).queryAction().doAction(0)
+    wait_for("the first student's average",
+             lambda: grid.getAccessibleAt(0, 8).name or None)
+    time.sleep(1)
+    averages = [grid.getAccessibleAt(r, 8).name for r in range(sample_rows)]
+    button(app, ("Расчитать средний бал по каждому району",)).queryAction().doAction(0)
+
+    def ranking_table():
+        tables = []
+        find(app, lambda n: n.getRole() == pyatspi.ROLE_TABLE and showing(n)
+             and n.queryTable().nColumns == 2 and tables.append(n.queryTable()) and False)
+        return tables[0] if tables else None
+
+    districts = wait_for("the district window", ranking_table)
+    wait_for("the ranking", lambda: districts.getAccessibleAt(0, 0).name or None)
+    ranking = []
+    for r in range(districts.nRows):
+        row = [districts.getAccessibleAt(r, c).name for c in range(2)]
+        if row == ["", ""]:
+            break
+        ranking.append(row)
+    button(app, ("Показать карту.",)).queryAction().doAction(0)
+
+    def map_window():
+        return find(app, lambda n: n.name == "Form3" and showing(n))
+
+    form3 = wait_for("the map window", map_window)
+    time.sleep(1)
+    labels = []
+    find(form3, lambda n: n.getRole() == pyatspi.ROLE_LABEL and labels.append(n.name) and False)
+    return {"averages": averages, "ranking": ranking, "map": sorted(labels)}
+
+
 def main():
     program, mode, sample = sys.argv[1:4]
     with open(sample, "rb") as f:
@@ -81,6 +121,17 @@ def main():
             fail("the box on saving says %r" % text)
         print("PASS: outside the group a save says %r" % text)
         dismiss(app, ("OK",))
+    elif mode == "results":
+        with open(sample, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        rows = [lines[i:i + 8] for i in range(0, len(lines) - 1, 8)]
+        used = max(i for i, r in enumerate(rows) if any(r)) + 1
+        wait_for("the table's first row", lambda: True if row(0) == first_row else None, seconds=15)
+        found = results(app, grid, used)
+        with open(os.environ["MARKS_RESULTS"], "w", encoding="utf-8") as out:
+            json.dump(found, out, ensure_ascii=False, indent=1)
+        print("PASS: %d averages, %d districts ranked, %d labels on the map"
+              % (len([a for a in found["averages"] if a]), len(found["ranking"]), len(found["map"])))
     else:
         wanted = [""] * 8 if mode == "empty" else first_row
         wait_for("the table's first row", lambda: True if row(0) == wanted else None, seconds=15)
