@@ -59,7 +59,7 @@ chroot_mounts+=("$chroot_dir/tmp/.X11-unix")
 # The program as the driver starts it: in the chroot, as anna.
 cat >"$work/marks-in-chroot" <<WRAPPER
 #!/bin/sh
-exec chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/anna LANG=C.UTF-8 \\
+exec chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/home/anna LANG=C.UTF-8 \\
     DISPLAY=$DISPLAY runuser -u anna -- "$folder/marks"
 WRAPPER
 chmod +x "$work/marks-in-chroot"

@@ -54,10 +54,13 @@ def window(name):
 
 
 def origin(window_id):
-    """The client area's top-left corner on the screen."""
-    values = dict(line.split("=", 1) for line in
-                  xdotool("getwindowgeometry", "--shell", window_id).splitlines())
-    return int(values["X"]), int(values["Y"])
+    """The client area's top-left corner on the screen, also where a
+    reparenting window manager has put the window in a frame of its own."""
+    info = subprocess.run(["xwininfo", "-id", window_id], check=True, capture_output=True,
+                          text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in info.splitlines()
+                  if line.strip().startswith("Absolute upper-left"))
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
 
 
 class Shot:
