@@ -38,8 +38,8 @@ if in_chroot dpkg-query -W -f='${Package} ${Status}\n' 'libqt*' 2>/dev/null | gr
 fi
 # Only what the folder needs: the packages its ELF files name, at no version
 # but the C library's, which the release has.
-mapfile -t needed < <(/usr/bin/python3 "$here/elf_floor.py" --depends "$tarball" |
-    tr ',' '\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
+depends=$(/usr/bin/python3 "$here/elf_floor.py" --depends "$tarball")
+mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
 in_chroot apt-get install -y -qq --no-install-recommends "${needed[@]}" fonts-dejavu-core >/dev/null
 pass "installed ${needed[*]} and a font ($(($(date +%s) - began)) s)"
 

@@ -24,11 +24,12 @@ in_chroot() {
 in_chroot apt-get update -qq
 mapfile -t programs < <(find "$build" -name CMakeFiles -prune -o -type f -perm -u+x -print |
     while read -r file; do [ "$(head -c 4 "$file")" = $'\x7fELF' ] && echo "$file"; done)
-mapfile -t needed < <(/usr/bin/python3 "$here/elf_floor.py" --depends "${programs[@]}" |
-    tr ',' '\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
-# The Russian locale, whose decimal comma the tests that switch separators use.
+depends=$(/usr/bin/python3 "$here/elf_floor.py" --depends "${programs[@]}")
+mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
+# The Russian locale, whose decimal comma the tests that switch separators
+# use; poppler's tools, which read the PDFs back; X's own small tools.
 in_chroot apt-get install -y -qq --no-install-recommends "${needed[@]}" fonts-dejavu-core locales \
-    x11-utils x11-xserver-utils \
+    poppler-utils x11-utils x11-xserver-utils \
     >/dev/null
 in_chroot localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 # The sources and the build where the tests look for them.
@@ -40,6 +41,8 @@ if [[ $build != "$root"/* ]]; then
     mount --bind "$build" "$chroot_dir$build"
     chroot_mounts+=("$chroot_dir$build")
 fi
-/usr/bin/python3 "$here/portable_tests.py" "$chroot_dir" "$build" "$(nproc)" ||
+# The workbook's tests read it back with LibreOffice Calc, which is left to
+# this machine's run of the same tests.
+/usr/bin/python3 "$here/portable_tests.py" "$chroot_dir" "$build" "$(nproc)" '^workbook_tests$' ||
     fail_now "on $release"
 pass "the portable build's core and window tests on $release"

@@ -4,7 +4,8 @@ CTest would run them here: each test's own command, working folder,
 environment, time limit and skip code, those sharing a resource in turn.
 The build and the sources must be at the same paths inside the root.
 
-Usage: portable_tests.py ROOT BUILD_DIR JOBS
+Usage: portable_tests.py ROOT BUILD_DIR JOBS [EXCLUDE]
+EXCLUDE, a regular expression, names tests left to this machine's run.
 """
 import concurrent.futures
 import json
@@ -14,17 +15,23 @@ import sys
 import threading
 
 
-def tests(build):
+def tests(root, build, exclude):
     listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1",
-                              "-L", "^(core|gui)$"], check=True, capture_output=True,
-                             text=True).stdout
+                              "-L", "^(core|gui)$", *(["-E", exclude] if exclude else [])],
+                             check=True, capture_output=True, text=True).stdout
     for test in json.loads(listing)["tests"]:
         properties = {p["name"]: p["value"] for p in test.get("properties", [])}
-        yield test["name"], test["command"], properties
+        command = test["command"]
+        # A tool this machine has at another path (/usr/bin/bash where the
+        # root has /bin/bash) is taken by its name.
+        if not os.path.exists(root + command[0]):
+            command = [os.path.basename(command[0])] + command[1:]
+        yield test["name"], command, properties
 
 
 def main():
     root, build, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    exclude = sys.argv[4] if len(sys.argv) > 4 else ""
     locks, guard = {}, threading.Lock()
 
     def lock_for(names):
@@ -58,7 +65,7 @@ def main():
 
     results = {}
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for name, outcome, output in pool.map(lambda t: run(*t), list(tests(build))):
+        for name, outcome, output in pool.map(lambda t: run(*t), list(tests(root, build, exclude))):
             results[name] = outcome
             if outcome not in ("passed", "skipped"):
                 print("FAIL: %s: %s" % (name, outcome))
