@@ -33,6 +33,14 @@ const std::array<Town, TownTable::kSize>& TownTable::towns() noexcept {
     return kTowns;
 }
 
+std::array<std::string_view, TownTable::kSize> TownTable::keys() noexcept {
+    std::array<std::string_view, kSize> names{};
+    for (std::size_t index = 0; index < kSize; ++index) {
+        names[index] = kTowns[index].key;
+    }
+    return names;
+}
+
 std::optional<std::size_t> TownTable::find(std::string_view key) noexcept {
     for (std::size_t index = 0; index < kTowns.size(); ++index) {
         if (kTowns[index].key == key) {

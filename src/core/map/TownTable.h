@@ -37,6 +37,9 @@ class TownTable {
 
     static const std::array<Town, kSize>& towns() noexcept;
     static const Town& town(std::size_t index) { return towns().at(index); }
+    // The names that select the towns, in the table's order: what the editor
+    // offers, so that a name taken from it selects its town.
+    static std::array<std::string_view, kSize> keys() noexcept;
     // Exact byte comparison: no trimming, no case folding.
     static std::optional<std::size_t> find(std::string_view key) noexcept;
 };

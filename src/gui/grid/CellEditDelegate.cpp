@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid/CellEditDelegate.h"
 
+#include "grid/CellGridModel.h"
 #include "grid/CellLineEdit.h"
 #include "grid/CellTextValidator.h"
+#include "grid/TownCompleter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -13,7 +15,7 @@
 namespace marks::gui {
 
 QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
-                                        const QModelIndex& /*index*/) const {
+                                        const QModelIndex& index) const {
     auto* editor = new CellLineEdit(parent);
     editor->setFrame(false);
     editor->setObjectName(QStringLiteral("InplaceEdit"));
@@ -35,6 +37,12 @@ QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         // Hand every change to the cell straight away.
         emit const_cast<CellEditDelegate*>(this)->commitData(editor);
     });
+    if (index.column() == townColumn_) {
+        // Asked as the editor opens, so the column's latest texts are offered.
+        if (const auto* cells = qobject_cast<const CellGridModel*>(index.model())) {
+            new TownCompleter(*editor, cells->townChoices(index.column()));
+        }
+    }
     return editor;
 }
 

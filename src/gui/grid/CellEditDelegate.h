@@ -17,11 +17,17 @@ class CellEditDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
+    // The editor of `column` offers towns as the user types (TownCompleter).
+    void offerTownsIn(int column) { townColumn_ = column; }
+
     // More characters than any cell is wide; the rest of a text is not drawn.
     static constexpr qsizetype kShownCharacters = 4096;
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+  private:
+    int townColumn_ = -1;
 };
 
 }  // namespace marks::gui

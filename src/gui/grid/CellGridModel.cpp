@@ -2,6 +2,7 @@
 #include "grid/CellGridModel.h"
 
 #include "Cp1251Codec.h"
+#include "map/TownChoices.h"
 
 #include <QMetaObject>
 
@@ -68,6 +69,14 @@ bool CellGridModel::holdsText(int row, int column) const {
 
 bool CellGridModel::rowsHoldText(int first, int last) const {
     return first <= last && grid_.rowsHoldText(first + 1, last + 1);
+}
+
+QStringList CellGridModel::townChoices(int column) const {
+    QStringList choices;
+    for (const std::string& text : TownChoices::offered(grid_, column, 1, visibleRows_ - 1)) {
+        choices.append(Cp1251Codec::decode(text));
+    }
+    return choices;
 }
 
 void CellGridModel::cellChanged(int column, int row) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include "records/CellGrid.h"
 
@@ -29,6 +30,9 @@ class CellGridModel : public QAbstractTableModel {
     // Whether any cell of rows `first` to `last` (the model's rows) holds
     // text; none does of no rows.
     bool rowsHoldText(int first, int last) const;
+    // What the editor of a town column offers: the map's towns, then the
+    // column's own texts (TownChoices).
+    QStringList townChoices(int column) const;
 
   private:
     void cellChanged(int column, int row);

@@ -20,9 +20,11 @@ constexpr int kGridLine = 1;
 
 StringGrid::StringGrid(CellGrid& cells, int visibleRows, std::initializer_list<int> columnWidths,
                        QWidget* parent)
-    : QTableView(parent), model_(new CellGridModel(cells, visibleRows, this)) {
+    : QTableView(parent),
+      model_(new CellGridModel(cells, visibleRows, this)),
+      delegate_(new CellEditDelegate(this)) {
     setModel(model_);
-    setItemDelegate(new CellEditDelegate(this));
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // As on the desktop's grids: typing, F2 or a double click opens the
@@ -110,6 +112,10 @@ void StringGrid::revertEdit() {
     emit editingStarted(index);
     model_->setData(index, editOriginal_, Qt::EditRole);
     emit editingFinished();
+}
+
+void StringGrid::offerTownsIn(int column) {
+    delegate_->offerTownsIn(column);
 }
 
 void StringGrid::showTop() {

@@ -9,6 +9,7 @@
 
 namespace marks::gui {
 
+class CellEditDelegate;
 class CellGridModel;
 
 // A grid of cell texts with one fixed heading row (grid row 0), rows 24
@@ -17,7 +18,8 @@ class CellGridModel;
 // spreadsheet's keys: Ctrl+arrows to the edge of the filled cells, Ctrl+End
 // to the last filled cell, Shift with them to extend the selection, a click
 // on a heading for its column, Escape to put the cell's text back, F2 to
-// edit at the end of the text.
+// edit at the end of the text; a town column's editor offers towns as the
+// user types.
 class StringGrid : public QTableView {
     Q_OBJECT
 
@@ -32,6 +34,10 @@ class StringGrid : public QTableView {
 
     // The top of the table in view, its first cell current and selected.
     void showTop();
+
+    // The editor of `column` offers the map's towns and the column's own
+    // texts, narrowed as the user types.
+    void offerTownsIn(int column);
 
   signals:
     // An in-place edit of the cell may begin; it has ended, or never began.
@@ -55,6 +61,7 @@ class StringGrid : public QTableView {
     void revertEdit();
 
     CellGridModel* model_;
+    CellEditDelegate* delegate_;
     // The cell under the in-place editor and its text when editing began.
     QPersistentModelIndex editIndex_;
     QString editOriginal_;

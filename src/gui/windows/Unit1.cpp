@@ -82,6 +82,7 @@ TForm1::TForm1(TForm2& form2, QWidget* parent)
                         client_);
     Sg->setObjectName(QStringLiteral("Sg"));
     Sg->setGeometry(15, 16, 771, 403);
+    Sg->offerTownsIn(StudentTable::kTownColumn);
     commands_ = new GridCommands(*Sg, table_.grid(),
                                  {0, StudentTable::kFirstStudentRow, StudentTable::kColumns - 1,
                                   StudentTable::kLastStudentRow});

@@ -57,6 +57,7 @@ TEST(TownTable, HoldsTheSevenTownsInOrder) {
         EXPECT_EQ(town.layout, expected.layout);
         EXPECT_EQ(town.rest, expected.rest);
         EXPECT_EQ(TownTable::find(expected.key), index);
+        EXPECT_EQ(TownTable::keys().at(index), expected.key);
     }
 }
 
