@@ -36,6 +36,9 @@ jobs=$(nproc)
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # Paths under the checkout are hashed relative to it, so that a fresh
+    # clone elsewhere (CI's) finds what the last one compiled.
+    export CCACHE_BASEDIR=$root
 fi
 
 run_ctest() {
