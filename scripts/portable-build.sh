@@ -32,7 +32,7 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 mkdir -p "$out"
-rm -f "$out"/marks-*-portable.tar.gz "$out"/marks_*~portable*
+rm -rf "$out"/marks-*-portable.tar.gz "$out"/marks_*~portable*
 
 # The folder.
 build=$out/portable-folder
