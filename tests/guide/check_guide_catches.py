@@ -27,6 +27,14 @@ def everywhere(old, new):
     return lambda page: page.replace(old, new)
 
 
+BLOCK = re.compile(r'<pre><code class="language-(\w+)">(.*?)\n</code></pre>', re.S)
+
+
+def first_block(replacement):
+    """Replaces the page's first command block."""
+    return lambda page: BLOCK.sub(replacement, page, count=1)
+
+
 def swap_picture(folder):
     first, second = sorted(os.listdir(os.path.join(folder, "images")))[:2]
     shutil.copyfile(os.path.join(folder, "images", second), os.path.join(folder, "images", first))
@@ -57,6 +65,13 @@ CASES = [
      "no table of contents"),
     ("a picture replaced by another", None, swap_picture, "is not the picture the screenshot run took"),
     ("a picture missing", None, drop_picture, "which is not beside it"),
+    ("a fence Python-Markdown did not take, as inside a list: inline code, its language word first",
+     first_block(lambda m: "<p><code>%s\n  %s</code></p>" % (m.group(1), m.group(2))), None,
+     "shows the language word of a code block"),
+    ("a block with its language word on its first line",
+     first_block(lambda m: "<pre><code>%s\n%s\n</code></pre>" % (m.group(1), m.group(2))), None,
+     "shows the language word of a code block"),
+    ("a command block gone", first_block(""), None, "is not on the page as a block of its own lines"),
 ]
 
 
