@@ -20,18 +20,20 @@ id=$package_id.folder_$(printf '%s' "$here" | sha256sum | cut -c1-16)
 # The entry holds the path as text: it must be UTF-8 without control
 # characters, which a desktop entry cannot carry.
 if ! printf '%s' "$program" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
-    echo "add-to-menu.sh: the folder's path is not UTF-8 text; a menu entry cannot name it." >&2
-    echo "Move the folder to a path with a UTF-8 name and run this again." >&2
+    echo "add-to-menu.sh: путь к папке не в кодировке UTF-8, пункт меню не может его назвать." >&2
+    echo "Перенесите папку туда, где путь записан в UTF-8, и запустите add-to-menu.sh снова." >&2
     exit 1
 fi
 case $program in
     *[[:cntrl:]]*)
-        echo "add-to-menu.sh: the folder's path holds a control character (such as a line break);" \
-            "a menu entry cannot name it. Rename the folder and run this again." >&2
+        echo "add-to-menu.sh: в пути к папке есть управляющий символ (например, перевод строки)," \
+            "пункт меню не может его назвать. Переименуйте папку и запустите add-to-menu.sh снова." >&2
         exit 1
         ;;
 esac
-[ -x "$program" ] || { echo "add-to-menu.sh: no program at $program" >&2; exit 1; }
+# Messages that name a path go through printf: sh's echo would take a
+# backslash in it for an escape.
+[ -x "$program" ] || { printf '%s\n' "add-to-menu.sh: нет программы $program" >&2; exit 1; }
 
 # Exec quotes the path in double quotes, in which ", `, $ and \ take a
 # backslash; then every backslash is doubled by the rule for all values, and
@@ -44,7 +46,7 @@ folder_path=$(printf '%s' "$here" | sed -e 's/\\/\\\\/g')
 
 if [ ! -e "$here/Data.fmy" ] && [ ! -L "$here/Data.fmy" ]; then
     cp "$here/Data.fmy.empty" "$here/Data.fmy"
-    echo "Wrote an empty table: $here/Data.fmy"
+    printf '%s\n' "Записана пустая таблица: $here/Data.fmy"
 fi
 
 # The icons under the entry's id: removing another folder's entry must not
@@ -105,7 +107,7 @@ mv "$temporary" "$entry"
 old=$data/applications/$package_id.desktop
 if [ -f "$old" ] && grep -qxF "Exec=\"$exec_path\"" "$old"; then
     rm -f "$old" "$data"/icons/hicolor/*/apps/"$package_id".png "$data"/icons/hicolor/*/apps/"$package_id".svg
-    echo "Removed the earlier entry: $old"
+    printf '%s\n' "Убран прежний пункт меню этой папки: $old"
 fi
 
 # Desktops that cache the menu and the icons pick the new ones up sooner.
@@ -115,4 +117,4 @@ fi
 if command -v gtk-update-icon-cache >/dev/null 2>&1 && [ -f "$data/icons/hicolor/index.theme" ]; then
     gtk-update-icon-cache -q "$data/icons/hicolor" || true
 fi
-echo "Added to the menu: $entry"
+printf '%s\n' "Программа добавлена в меню: «Успеваемость по районам ($(basename "$here"))» ($entry)"

@@ -19,7 +19,7 @@ case $id in
     *) id=$package_id.folder_$(printf '%s' "$here" | sha256sum | cut -c1-16) ;;
 esac
 case $id in
-    *[!A-Za-z0-9._-]*) echo "remove-from-menu.sh: menu-entry-id names no entry" >&2; exit 1 ;;
+    *[!A-Za-z0-9._-]*) echo "remove-from-menu.sh: в файле menu-entry-id не имя пункта меню" >&2; exit 1 ;;
 esac
 
 rm -f "$data/applications/$id.desktop"
@@ -28,4 +28,6 @@ rm -f "$here/menu-entry-id"
 if command -v update-desktop-database >/dev/null 2>&1 && [ -d "$data/applications" ]; then
     update-desktop-database -q "$data/applications" || true
 fi
-echo "Removed from the menu: $data/applications/$id.desktop"
+# printf, not echo: sh's echo would take a backslash in a path for an escape.
+printf '%s\n' "Программа убрана из меню: $data/applications/$id.desktop"
+[ ! -e "$here/Data.fmy" ] || printf '%s\n' "Таблица осталась в папке: $here/Data.fmy"

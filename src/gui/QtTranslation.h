@@ -14,8 +14,8 @@ namespace marks::gui {
 class QtTranslation {
   public:
     // The catalogue carried inside the program when the build has one (the
-    // Windows program, which is one file), else the one in Qt's translations
-    // folder (Debian's qt6-translations-l10n, or the bundled folder's copy).
+    // Windows program and the portable build, whose Qt is linked in), else
+    // the one in Qt's translations folder (Debian's qt6-translations-l10n).
     static QString cataloguePath();
 
     // Loads the catalogue into `translator`; false when there is none, and

@@ -14,6 +14,10 @@ Usage: check_guide.py GUIDE_DIR SHOTS_DIR SOURCE_ROOT
   (%1, %d, %s) matches whatever the guide shows in its place.
 - Every other Russian text of the windows (captions, menu commands, dialog
   titles, file types) appears somewhere in the guide, as the program spells it.
+- Every fenced block of commands in the guide's source is on the page as a
+  block of exactly those lines, and no code on the page begins with a
+  language word: a fence Python-Markdown did not take (one inside a list,
+  say) comes out as inline code that starts with it, and copied, fails.
 """
 import hashlib
 import html.parser
@@ -40,6 +44,10 @@ class PageText(html.parser.HTMLParser):
         self.in_section = False
         self.heading = None
         self.toc = False
+        # Each <code>'s text, and whether it stands in a <pre>.
+        self.codes = []
+        self.in_pre = False
+        self.code = None
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -49,12 +57,25 @@ class PageText(html.parser.HTMLParser):
             self.toc = True
         if tag == "h2":
             self.in_section = attrs.get("id") == "troubleshooting"
+        if tag == "pre":
+            self.in_pre = True
+        if tag == "code":
+            self.code = []
         # Cells and paragraphs end a text: no match runs across them.
         if tag in ("td", "th", "p", "li", "h1", "h2", "h3", "br"):
             self.add("\n")
 
+    def handle_endtag(self, tag):
+        if tag == "pre":
+            self.in_pre = False
+        if tag == "code" and self.code is not None:
+            self.codes.append(("".join(self.code), self.in_pre))
+            self.code = None
+
     def handle_data(self, data):
         self.add(data)
+        if self.code is not None:
+            self.code.append(data)
 
     def add(self, data):
         self.text.append(data)
@@ -234,6 +255,59 @@ def gui_texts(root):
     return texts
 
 
+# The words a fence may name its block's language with.
+LANGUAGES = {"sh", "bash", "shell", "console", "bat", "batch", "cmd", "powershell", "ps1", "text"}
+FENCE = re.compile(r"^([ \t]*)(`{3,}|~{3,})[ \t]*([\w+-]*)[ \t]*$")
+
+
+def fenced_blocks(markdown):
+    """Each fenced block of a Markdown text: its language word and its
+    lines, taken out of the fence's indentation."""
+    blocks = []
+    lines = markdown.split("\n")
+    number = 0
+    while number < len(lines):
+        opening = FENCE.match(lines[number])
+        number += 1
+        if not opening:
+            continue
+        indent, fence, language = opening.groups()
+        body = []
+        while number < len(lines):
+            closing = FENCE.match(lines[number])
+            number += 1
+            if closing and closing.group(2)[0] == fence[0] and len(closing.group(2)) >= len(fence) \
+                    and not closing.group(3):
+                break
+            line = lines[number - 1]
+            body.append(line[len(indent):] if line.startswith(indent) else line.lstrip())
+        blocks.append((language, body))
+    return blocks
+
+
+def check_code(page, source):
+    """The page's code against the fenced blocks of its source."""
+    blocks = fenced_blocks(source)
+    if not blocks:
+        fail("the guide's source has no fenced block of commands")
+    languages = LANGUAGES | {language for language, _ in blocks if language}
+    for text, in_block in page.codes:
+        first = text.lstrip("\n").split("\n", 1)[0].strip()
+        # What a fence shows when it was not taken as one: the fence itself,
+        # or its language word alone on a block's first line, or leading
+        # inline code that runs over several lines.
+        lone = first in languages and "\n" in text.strip("\n")
+        leading = first.split(" ", 1)[0] in languages and "\n" in text.strip("\n")
+        if first.startswith(("```", "~~~")) or (lone if in_block else leading):
+            fail("the page shows the language word of a code block: %r" % words(text).strip())
+    shown = [text for text, in_block in page.codes if in_block]
+    for language, body in blocks:
+        if "\n".join(body) + "\n" not in shown:
+            fail("the command block %r (%s) is not on the page as a block of its own lines"
+                 % (body[0] if body else "", language or "no language"))
+    print("command blocks held against the page: %d" % len(blocks))
+
+
 def main():
     guide, shots, root = sys.argv[1:4]
     page = PageText()
@@ -280,6 +354,8 @@ def main():
         if not shown(label, text):
             fail("the guide never shows the program's text %r (%s)" % (label, where))
     print("texts of the windows held against the whole guide: %d" % spelled)
+
+    check_code(page, read(root, "docs/guide/guide.ru.md"))
 
     if failures:
         print("%d check(s) failed" % len(failures))

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The guide's check fails on a guide that lost what it must hold: each case
+"""The guide's checks fail on papers that lost what they must hold: each case
 damages a copy of the built guide in one way and expects check_guide.py to
-name that damage; the undamaged copy passes.
+name that damage, or a copy of README.md or the guide's source and expects
+check_commands.py to; the undamaged copies pass.
 
 Usage: check_guide_catches.py GUIDE_DIR SHOTS_DIR SOURCE_ROOT"""
 import os
@@ -25,6 +26,14 @@ def in_section(old, new):
 
 def everywhere(old, new):
     return lambda page: page.replace(old, new)
+
+
+BLOCK = re.compile(r'<pre><code class="language-(\w+)">(.*?)\n</code></pre>', re.S)
+
+
+def first_block(replacement):
+    """Replaces the page's first command block."""
+    return lambda page: BLOCK.sub(replacement, page, count=1)
 
 
 def swap_picture(folder):
@@ -57,12 +66,73 @@ CASES = [
      "no table of contents"),
     ("a picture replaced by another", None, swap_picture, "is not the picture the screenshot run took"),
     ("a picture missing", None, drop_picture, "which is not beside it"),
+    ("a fence Python-Markdown did not take, as inside a list: inline code, its language word first",
+     first_block(lambda m: "<p><code>%s\n  %s</code></p>" % (m.group(1), m.group(2))), None,
+     "shows the language word of a code block"),
+    ("a block with its language word on its first line",
+     first_block(lambda m: "<pre><code>%s\n%s\n</code></pre>" % (m.group(1), m.group(2))), None,
+     "shows the language word of a code block"),
+    ("a command block gone", first_block(""), None, "is not on the page as a block of its own lines"),
+]
+
+# The papers' commands: which file, what is changed in it, and what
+# check_commands.py must then say.
+README = "README.md"
+GUIDE = "docs/guide/guide.ru.md"
+PORTABLE_FOLDER = "~/.local/opt/marks-1.0-linux-x86_64-portable/add-to-menu.sh"
+SOURCE_CASES = [
+    ("the portable folder's commands going into the other folder", GUIDE,
+     PORTABLE_FOLDER, "~/.local/opt/marks-1.0-linux-x86_64/add-to-menu.sh",
+     "goes into marks-1.0-linux-x86_64/, but the block unpacks marks-1.0-linux-x86_64-portable.tar.gz"),
+    ("a folder named that no archive unpacks to", README,
+     "LC_NUMERIC=ru_RU.UTF-8 ~/.local/opt/marks-1.0-linux-x86_64-portable/marks",
+     "LC_NUMERIC=ru_RU.UTF-8 ~/.local/opt/marks-1.0-linux-x86_64-bundled/marks",
+     "no archive unpacks to marks-1.0-linux-x86_64-bundled/"),
+    ("an archive the build does not make", README,
+     "`marks-1.0-linux-x86_64.tar.gz` is the same folder",
+     "`marks-1.0-linux-x86_64-bundled.tar.gz` is the same folder",
+     "names marks-1.0-linux-x86_64-bundled.tar.gz, which the build does not make"),
+    ("a form offered without the commands that unpack it", GUIDE,
+     "tar -xzf marks-1.0-linux-x86_64.tar.gz -C ~/.local/opt", "",
+     "no block of commands unpacks marks-1.0-linux-x86_64.tar.gz"),
 ]
 
 
 def check(folder, shots, root):
     return subprocess.run([sys.executable, os.path.join(HERE, "check_guide.py"), folder, shots, root],
                           capture_output=True, text=True)
+
+
+def check_commands(root, *files):
+    return subprocess.run([sys.executable, os.path.join(HERE, "check_commands.py"), root, *files],
+                          capture_output=True, text=True)
+
+
+def source_cases(root, work):
+    """The commands' check against damaged copies of the papers; the number
+    of cases not caught."""
+    failures = 0
+    result = check_commands(root)
+    if result.returncode != 0:
+        print(result.stdout)
+        sys.exit("FAIL: the undamaged papers do not pass check_commands.py")
+    for number, (name, paper, old, new, expected) in enumerate(SOURCE_CASES):
+        with open(os.path.join(root, paper), encoding="utf-8") as f:
+            text = f.read()
+        if old not in text:
+            print("FAIL: %s: %s has nothing this case could damage" % (name, paper))
+            failures += 1
+            continue
+        copy = os.path.join(work, "paper%d-%s" % (number, os.path.basename(paper)))
+        with open(copy, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+        result = check_commands(root, copy)
+        if result.returncode == 0 or expected not in result.stdout:
+            print("FAIL: %s: the check said\n%s" % (name, result.stdout))
+            failures += 1
+        else:
+            print("PASS: %s is caught" % name)
+    return failures
 
 
 def main():
@@ -97,6 +167,7 @@ def main():
                 failures += 1
             else:
                 print("PASS: %s is caught" % name)
+        failures += source_cases(root, work)
     if failures:
         sys.exit("%d case(s) not caught" % failures)
 

@@ -205,16 +205,39 @@ else
 fi
 
 before=$failures
+# russian SCRIPT SAID PATH...: what a menu script said to the teacher is all
+# Russian, as the program is: every line, the paths it names and the
+# scripts' own names apart.
+russian() {
+    local script=$1 said=$2 rest path
+    shift 2
+    rest=$said
+    for path in "$@"; do
+        rest=${rest//"$path"/}
+    done
+    rest=${rest//add-to-menu.sh/}
+    rest=${rest//remove-from-menu.sh/}
+    rest=${rest//UTF-8/}
+    if [ -z "$said" ] || LC_ALL=C.UTF-8 grep -q '[A-Za-z]' <<<"$rest" ||
+        LC_ALL=C.UTF-8 grep -qvP '\p{Cyrillic}' <<<"$said"; then
+        fail_later "$script said what is not Russian: $said"
+    fi
+}
 # add-to-menu.sh: an entry that names the folder exactly, valid as the
 # format wants it, an empty table where none was, and nothing else touched.
 home="$work/home"
 mkdir -p "$home"
 quoted="$work/Папка с пробелами/a \"b\" \$c \`d\` \\e %f"
 cp -a "$folder" "$quoted"
-HOME=$home XDG_DATA_HOME="" sh "$quoted/add-to-menu.sh" >/dev/null
+said=$(HOME=$home XDG_DATA_HOME="" sh "$quoted/add-to-menu.sh")
 folder_id=$(cat "$quoted/menu-entry-id")
 [[ $folder_id =~ ^${id//./\\.}\.folder_[0-9a-f]{16}$ ]] || fail_later "the folder's entry id is '$folder_id'"
 entry=$home/.local/share/applications/$folder_id.desktop
+# It says what it wrote, under the entry's name as the menu shows it.
+told=$(printf 'Записана пустая таблица: %s\nПрограмма добавлена в меню: «Успеваемость по районам (%s)» (%s)' \
+    "$quoted/Data.fmy" "$(basename "$quoted")" "$entry")
+[ "$said" = "$told" ] || fail_later "add-to-menu.sh said «$said», not «$told»"
+russian add-to-menu.sh "$said" "$quoted/Data.fmy" "$(basename "$quoted")" "$entry"
 if [ -f "$entry" ] && desktop-file-validate "$entry" >"$work/entry.log" 2>&1 &&
     ! grep -E 'error|warning' "$work/entry.log"; then
     pass "add-to-menu.sh wrote a valid entry"
@@ -252,10 +275,17 @@ HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
 [ -f "$legacy" ] || fail_later "add-to-menu.sh took away another folder's entry"
 cp "$entry" "$legacy"
 printf 'kept\r\n' >"$quoted/Data.fmy"
-HOME=$home sh "$quoted/add-to-menu.sh" >/dev/null
+said=$(HOME=$home sh "$quoted/add-to-menu.sh")
 [ ! -e "$legacy" ] || fail_later "add-to-menu.sh left the folder's entry under the package's id"
 [ "$(cat "$quoted/Data.fmy")" = $'kept\r' ] || fail_later "add-to-menu.sh replaced an existing table"
-HOME=$home sh "$quoted/remove-from-menu.sh" >/dev/null
+grep -qxF "Убран прежний пункт меню этой папки: $legacy" <<<"$said" ||
+    fail_later "add-to-menu.sh did not say it took the earlier entry away: $said"
+! grep -q 'Записана пустая таблица' <<<"$said" || fail_later "add-to-menu.sh said it wrote a table it kept: $said"
+russian add-to-menu.sh "$said" "$legacy" "$(basename "$quoted")" "$entry"
+said=$(HOME=$home sh "$quoted/remove-from-menu.sh")
+told=$(printf 'Программа убрана из меню: %s\nТаблица осталась в папке: %s' "$entry" "$quoted/Data.fmy")
+[ "$said" = "$told" ] || fail_later "remove-from-menu.sh said «$said», not «$told»"
+russian remove-from-menu.sh "$said" "$entry" "$quoted/Data.fmy"
 # The desktop's own cache of the menu may stay.
 leftover=$(find "$home" -type f ! -name mimeinfo.cache)
 [ -z "$leftover" ] || fail_later "remove-from-menu.sh left: $leftover"
@@ -274,10 +304,11 @@ leftover=$(find "$home" -type f ! -name mimeinfo.cache)
 [ -z "$leftover" ] || fail_later "remove-from-menu.sh after a move left: $leftover"
 newline="$work/line"$'\n'"break"
 cp -a "$folder" "$newline"
-if HOME=$home sh "$newline/add-to-menu.sh" >/dev/null 2>&1 ||
+if said=$(HOME=$home sh "$newline/add-to-menu.sh" 2>&1) ||
     [ -n "$(find "$home" -name '*.desktop')" ]; then
     fail_later "add-to-menu.sh took a path with a line break"
 fi
+russian add-to-menu.sh "$said"
 [ "$failures" -ne "$before" ] || pass "add-to-menu.sh and remove-from-menu.sh"
 
 # --- the folder started through its path, under Xvfb -----------------------

@@ -13,9 +13,15 @@
 #       unpacked) carries the guide its own build made, its pictures those
 #       of that build's screenshot run (SHOTS); each package's menu entry
 #       opens it; `man -L ru marks` shows the Russian page from each package
+#   guide-check.sh manuals TREE...
+#       the manual pages of each installed tree (the system layout or a
+#       package, unpacked) name in their SEE ALSO the guide the tree holds
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+
+# Where the system layout installs the guide.
+system_guide=usr/share/doc/marks/guide
 
 guide_files() {
     (cd "$1/docs/guide/html" && find . -type f -printf '%P\n' | LC_ALL=C sort)
@@ -25,7 +31,7 @@ entries() {
     local layout=$1 dir=$2 prefix
     case $layout in
         system)
-            prefix=usr/share/doc/marks/guide
+            prefix=$system_guide
             echo "f usr/share/man/ru/man1/marks.1.gz 644"
             ;;
         folder) prefix=guide ;;
@@ -59,7 +65,8 @@ trees() {
     # messages the program's.
     /usr/bin/python3 "$root/tests/guide/check_guide.py" "$built" "$dir/docs/guide/shots" "$root" \
         >"$dir/guide-check.log" || { cat "$dir/guide-check.log"; fail_later "the build's guide"; }
-    check_tree "the system layout" "$system/usr/share/doc/marks/guide" "$built"
+    check_tree "the system layout" "$system/$system_guide" "$built"
+    manuals "$system"
     check_tree "the folder layout" "$folder/guide" "$built"
     check_tree "the tarball" "$tarball/guide" "$built"
     # The portable folder's guide is its own build's, its pictures taken
@@ -81,7 +88,7 @@ trees() {
 package() {
     local deb=$1 shots=$2 built=$3 name
     name="the package for ${deb##*/deb-}"
-    local guide=$deb/usr/share/doc/marks/guide
+    local guide=$deb/$system_guide
     if [ ! -f "$guide/index.html" ]; then
         fail_later "$name has no guide"
         return
@@ -117,13 +124,44 @@ package() {
     grep -q 'DESCRIPTION' <<<"$page" || fail_later "$name: man -L C marks does not show the English page"
     man --warnings -l -Tutf8 -Z "$deb/usr/share/man/ru/man1/marks.1.gz" 2>"$deb.man-ru.log" >/dev/null
     [ ! -s "$deb.man-ru.log" ] || { fail_later "$name: the Russian manual page has warnings:"; cat "$deb.man-ru.log"; }
+    manuals "$deb"
+}
+
+# manuals TREE...: a reader of either manual page finds the guide that came
+# with it; the sources' README.md, say, is not installed.
+manuals() {
+    local tree page section
+    for tree in "$@"; do
+        for page in usr/share/man/man1/marks.1.gz usr/share/man/ru/man1/marks.1.gz; do
+            if [ ! -f "$tree/$page" ]; then
+                fail_later "$tree has no $page"
+                continue
+            fi
+            # The section from its heading to the next one, on lines too long to break.
+            section=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$tree/$page" 2>/dev/null | col -b |
+                sed -n '/^\(SEE ALSO\|СМОТРИТЕ ТАКЖЕ\)$/,/^[^[:space:]]/{/^[[:space:]]/p}')
+            if [ -z "$section" ]; then
+                fail_later "$tree/$page has no SEE ALSO"
+            elif ! grep -qF "/$system_guide/index.html" <<<"$section"; then
+                fail_later "$tree/$page: its SEE ALSO does not name /$system_guide/index.html:$section"
+            elif [ ! -f "$tree/$system_guide/index.html" ]; then
+                fail_later "$tree/$page names /$system_guide/index.html, which the tree does not hold"
+            else
+                pass "$page names the guide the tree holds"
+            fi
+        done
+    done
 }
 
 case ${1:-} in
     entries) entries "$2" "$3" ;;
     trees) trees "${@:2}" ;;
+    manuals)
+        manuals "${@:2}"
+        end_checks
+        ;;
     *)
-        sed -n '3,14s/^# \{0,1\}//p' "$0" >&2
+        sed -n '3,18s/^# \{0,1\}//p' "$0" >&2
         exit 2
         ;;
 esac

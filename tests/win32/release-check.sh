@@ -8,7 +8,9 @@
 #     its icon (16 to 256 px), its version (the description in Russian) and
 #     its manifest (Windows 10/11, per-monitor DPI v2, common controls 6,
 #     asInvoker);
-#   - the readme in UTF-8 with a byte order mark and Windows line ends.
+#   - the readme in UTF-8 with a byte order mark and Windows line ends,
+#     opening with its title: the licence line, which Notepad would show
+#     first, is its last line.
 # Usage: release-check.sh OUTDIR
 set -euo pipefail
 out=${1:?usage: release-check.sh OUTDIR}
@@ -91,5 +93,10 @@ readme=$folder/ПРОЧТИТЕ.txt
 [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail_now "ПРОЧТИТЕ.txt has no UTF-8 byte order mark"
 [ "$(tr -cd '\n' <"$readme" | wc -c)" = "$(grep -c $'\r$' "$readme")" ] || fail_now "ПРОЧТИТЕ.txt has lines without CR LF"
 iconv -f UTF-8 -t UTF-16 "$readme" >/dev/null || fail_now "ПРОЧТИТЕ.txt is not UTF-8"
+title=$(head -n 1 "$readme" | sed -e 's/^\xef\xbb\xbf//' -e 's/\r$//')
+[[ $title == "Успеваемость по районам (marks)"* ]] || fail_now "ПРОЧТИТЕ.txt opens with «$title», not its title"
+licence=$(grep -n 'SPDX-License-Identifier' "$readme" | tr -d '\r')
+[ "$licence" = "$(wc -l <"$readme"):SPDX-License-Identifier: GPL-3.0-or-later" ] ||
+    fail_now "ПРОЧТИТЕ.txt's licence line is not its last line alone: ${licence:-none}"
 bash "$(dirname "${BASH_SOURCE[0]}")/guide-check.sh" "$out" || fail_now "the guide in the zip and the installer"
 echo "release-check: PASS"
