@@ -47,24 +47,16 @@ cmake --install "$build" --prefix "$stage" --strip >/dev/null
 # What is linked in, with its licence: Qt (and the copies it carries), the
 # C++ library, GMP, MPFR and libxlsxwriter.
 mkdir -p "$stage/licences"
-cp "$portable_qt"/LICENSE.* "$stage/licences/" 2>/dev/null || true
+# Qt is the host's version, from the same source package.
+cp /usr/share/doc/libqt6core6/copyright "$stage/licences/qt6-base.copyright"
 for package in libstdc++6 libgcc-s1 libgmp10 libmpfr6; do
     cp "$MARKS_SYSROOT/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
 done
 cp "$portable_deps/libxlsxwriter.License.txt" "$stage/licences/"
-glibc=$("${floor[@]}" "$stage" | sed -n 's/.*glibc \([0-9.]*\).*/\1/p')
-cat >>"$stage/README.txt" <<NOTE
-
-The portable folder
--------------------
-
-Qt $(sed -n 's/^Qt6_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt"), its Russian texts, the C++ library and the face are in the
-program itself: no Qt needs to be installed. It needs a 64-bit Linux with the
-C library ${glibc:-2.28} or later (Debian 10, Astra Linux SE 1.7, ALT p9, RED OS 7 and
-later) and an X11 desktop (or XWayland) with the X, xcb, xkbcommon,
-fontconfig, FreeType, zlib, D-Bus and CUPS libraries every desktop has.
-licences/ holds the licences of what is linked in.
-NOTE
+# And what the program carries as resources: the face and Qt's Russian texts.
+for package in fonts-liberation2 qt6-translations-l10n; do
+    cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
+done
 tar -C "$out/portable" --owner=0 --group=0 --numeric-owner -czf "$out/$name.tar.gz" "$name"
 "${floor[@]}" "$out/$name.tar.gz"
 
