@@ -169,7 +169,7 @@ config_portable() {
     done
     for release in "$portable_release" $(debian_releases); do
         began=$(date +%s)
-        "${sudo[@]}" "$root/tests/package/portable-run.sh" "$release" "$tarball" "$root/build-tests/marks"
+        "${sudo[@]}" "$root/tests/package/portable-run.sh" "$release" "$tarball" "$deb" "$root/build-tests/marks"
         "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb" \
             "$root/build-portable/reference-results.json"
         echo "portable on $release: $(($(date +%s) - began)) s"

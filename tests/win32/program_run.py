@@ -188,7 +188,9 @@ def start(command, shots, name):
 
 
 def run(folder, shots, wine):
-    table = os.path.join(folder, "Data.fmy")
+    # MARKS_TABLE: where the table is, where it is not FOLDER/Data.fmy (an
+    # installed package's, in the shared folder its link names).
+    table = os.environ.get("MARKS_TABLE", os.path.join(folder, "Data.fmy"))
     if wine:
         command = [os.environ["MARKS_WINE"], os.path.join(folder, "marks.exe")]
         documents = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users",
