@@ -169,7 +169,17 @@ for release in $(debian_releases) portable; do
     file -L "$program" | grep -q ', stripped' || fail_later "$name: the program is not stripped"
     readelf -d "$program" | grep -q 'BIND_NOW' || fail_later "$name: the program is not linked with -z now"
     readelf -d "$program" | grep -q 'FLAGS_1.*PIE' || fail_later "$name: the program is not a PIE"
-    readelf -s --wide "$program" | grep '__[a-z_]*_chk@' >/dev/null || fail_later "$name: no fortified calls"
+    if [ "$release" = portable ]; then
+        # Built with clang, against glibc 2.31's headers, which fortify
+        # only calls whose bounds the compiler knows and none of printf's
+        # kin: the program happens to have none left. That every file was
+        # compiled fortified, its build's commands show.
+        compiles=$(grep -E 'clang(\+\+)? .* -c ' "${deb%.deb}.build.log" || true)
+        [ -n "$compiles" ] && ! grep -v -q -- '-D_FORTIFY_SOURCE=2' <<<"$compiles" ||
+            fail_later "$name: not every file compiled with -D_FORTIFY_SOURCE=2"
+    else
+        readelf -s --wide "$program" | grep '__[a-z_]*_chk@' >/dev/null || fail_later "$name: no fortified calls"
+    fi
     [ "$failures" -ne "$before" ] || pass "$name: the system layout, the dependencies and the hardening flags"
     [ "$release" != "$host_release" ] || host_deb=$work/deb-$release
 done
