@@ -68,9 +68,12 @@ bool ExportCommand::saveTo(const QString& path) const {
     std::optional<Failure> failed = Failure{};
     ErrorHandling::run([&] { failed = write_(path); });
     if (failed) {
-        QString text = kind_.failure.arg(QDir::toNativeSeparators(path));
-        if (!failed->reason.isEmpty()) {
-            text += u' ' + failed->reason;
+        QString text = failed->text;
+        if (text.isEmpty()) {
+            text = kind_.failure.arg(QDir::toNativeSeparators(path));
+            if (!failed->reason.isEmpty()) {
+                text += u' ' + failed->reason;
+            }
         }
         MessageBoxes::error(text);
     }

@@ -28,6 +28,8 @@ class ExportCommand : public QObject {
     // nothing to say.
     struct Failure {
         QString reason;
+        // The box's whole text instead, when what failed was not the file.
+        QString text = {};
     };
     // Writes the window's document at the path; nothing when it did.
     using Writer = std::function<std::optional<Failure>(const QString& path)>;

@@ -19,7 +19,7 @@ ExportCommand::Writer writerOf(WorkbookCommand::Maker make) {
         WorkbookFile workbook(sheet.name, QDateTime::currentDateTime());
         workbook.add(std::move(sheet));
         if (const std::optional<WorkbookError> failed = workbook.save(path)) {
-            return ExportCommand::Failure{failed->reason()};
+            return ExportCommand::Failure{failed->reason(), failed->failure()};
         }
         return std::nullopt;
     };

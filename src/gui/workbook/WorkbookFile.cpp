@@ -14,6 +14,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace marks::gui {
 
@@ -100,7 +101,11 @@ std::optional<WorkbookError> WorkbookFile::write(const QString& path,
     // libxlsxwriter prints numbers with the C library: never with a
     // locale's decimal comma.
     const ClassicLocaleScope classic;
-    const XlsxBook::Outcome outcome = XlsxModule::write(book);
+    const XlsxModule::Result written = XlsxModule::write(book);
+    if (const auto* noWriter = std::get_if<WorkbookError>(&written)) {
+        return *noWriter;
+    }
+    const auto& outcome = std::get<XlsxBook::Outcome>(written);
     switch (outcome.status) {
         case XlsxBook::Outcome::Status::Written:
             return std::nullopt;

@@ -2,9 +2,13 @@
 #include "workbook/XlsxModule.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 
-#if !MARKS_WORKBOOK_MODULE
+#if MARKS_WORKBOOK_MODULE
+#include <cstring>
+
+#include "platform/LibraryFile.h"
+#include "workbook/XlsxInterface.h"
+#else
 #include "workbook/XlsxWriter.h"
 #endif
 
@@ -13,32 +17,50 @@ namespace marks::gui {
 namespace {
 
 #if MARKS_WORKBOOK_MODULE
+using Interface = const char* (*)();
 using Write = void (*)(const XlsxBook*, XlsxBook::Outcome*);
 
-// Kept loaded once it is: the next save finds it mapped. One that failed
-// is tried again at the next save.
-Write loadedWriter() {
-    static QLibrary module;
-    if (!module.isLoaded()) {
-        module.setFileName(XlsxModule::path());
-        if (!module.load()) {
-            return nullptr;
-        }
+// Kept loaded once it is the program's own: the next save finds it mapped.
+// One that failed, or another build's, is tried again at the next save, so
+// that a module put right while the program runs is taken.
+std::variant<Write, WorkbookError::Cause> loadedWriter() {
+    static LibraryFile module(XlsxModule::path());
+    static Write write = nullptr;
+    if (module.isLoaded()) {
+        return write;
     }
-    return reinterpret_cast<Write>(module.resolve("marks_xlsx_write"));
+    switch (module.load()) {
+        case LibraryFile::Status::Loaded:
+            break;
+        case LibraryFile::Status::Missing:
+            return WorkbookError::Cause::ModuleMissing;
+        case LibraryFile::Status::NotLoaded:
+            return WorkbookError::Cause::ModuleNotLoaded;
+    }
+    // Asked before it is handed anything: to another build's writer, our
+    // book is of another layout.
+    const auto askInterface = reinterpret_cast<Interface>(module.resolve("marks_xlsx_interface"));
+    const char* answer = askInterface != nullptr ? askInterface() : nullptr;
+    write = reinterpret_cast<Write>(module.resolve("marks_xlsx_write"));
+    if (answer == nullptr || std::strcmp(answer, kXlsxInterface) != 0 || write == nullptr) {
+        write = nullptr;
+        module.unload();
+        return WorkbookError::Cause::ModuleOfAnotherVersion;
+    }
+    return write;
 }
 #endif
 
 }  // namespace
 
-XlsxBook::Outcome XlsxModule::write(const XlsxBook& book) {
+XlsxModule::Result XlsxModule::write(const XlsxBook& book) {
 #if MARKS_WORKBOOK_MODULE
-    const Write write = loadedWriter();
-    if (write == nullptr) {
-        return {};
+    const std::variant<Write, WorkbookError::Cause> writer = loadedWriter();
+    if (const auto* cause = std::get_if<WorkbookError::Cause>(&writer)) {
+        return WorkbookError{*cause, {}, path()};
     }
     XlsxBook::Outcome outcome;
-    write(&book, &outcome);
+    std::get<Write>(writer)(&book, &outcome);
     return outcome;
 #else
     return XlsxWriter::write(book);
@@ -46,7 +68,11 @@ XlsxBook::Outcome XlsxModule::write(const XlsxBook& book) {
 }
 
 QString XlsxModule::path() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/marks_workbook");
+#if MARKS_WORKBOOK_MODULE
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" MARKS_WORKBOOK_MODULE_FILE);
+#else
+    return {};
+#endif
 }
 
 }  // namespace marks::gui

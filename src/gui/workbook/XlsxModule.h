@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <variant>
+
+#include "workbook/WorkbookError.h"
 #include "workbook/XlsxBook.h"
 
 namespace marks::gui {
@@ -13,9 +16,13 @@ namespace marks::gui {
 // what it needs; elsewhere it is linked in.
 class XlsxModule {
   public:
-    // NotWritten when the module is missing or does not load.
-    static XlsxBook::Outcome write(const XlsxBook& book);
-    // The module's file, without the system's prefix and suffix.
+    // What the writer gave, or why there was no writer to ask: the module
+    // missing, not loading, or of another build.
+    using Result = std::variant<XlsxBook::Outcome, WorkbookError>;
+
+    static Result write(const XlsxBook& book);
+    // The module's file, the one the build puts beside the program; empty
+    // where the writer is linked in.
     static QString path();
 };
 

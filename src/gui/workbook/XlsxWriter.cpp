@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/XlsxWriter.h"
 
+#include "workbook/XlsxInterface.h"
+
 #include <xlsxwriter.h>
 
 #include <map>
@@ -127,6 +129,10 @@ XlsxBook::Outcome XlsxWriter::write(const XlsxBook& book) {
 }
 
 }  // namespace marks::gui
+
+extern "C" const char* marks_xlsx_interface() {
+    return marks::gui::kXlsxInterface;
+}
 
 extern "C" void marks_xlsx_write(const marks::gui::XlsxBook* book,
                                  marks::gui::XlsxBook::Outcome* outcome) {

@@ -16,6 +16,9 @@ class XlsxWriter {
 
 }  // namespace marks::gui
 
-// What the program finds in the writer's module, by this name.
+// What the program finds in the writer's module, by these names. It asks
+// the interface first, and calls the writer only when it is its own
+// (kXlsxInterface): a book handed to another build's is laid out otherwise.
+extern "C" const char* marks_xlsx_interface();
 extern "C" void marks_xlsx_write(const marks::gui::XlsxBook* book,
                                  marks::gui::XlsxBook::Outcome* outcome);
