@@ -23,6 +23,13 @@
 #                            chroot, with /proc, /sys, /dev and a package
 #                            cache of the release mounted in it
 #   chroot_close             takes all that away again
+#   in_chroot COMMAND...     runs COMMAND in it as root, in a clean
+#                            environment, apt asking nothing
+#   chroot_install_needs PATH...
+#                            installs there the packages of the system
+#                            libraries the portable build's ELF files under
+#                            PATH need (scripts/elf_floor.py --depends),
+#                            failing with the check
 set -euo pipefail
 
 marks_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -152,6 +159,19 @@ chroot_open() {
     mkdir -p "$marks_chroots/apt-$release/partial"
     mount --bind "$marks_chroots/apt-$release" "$chroot_dir/var/cache/apt/archives"
     chroot_mounts+=("$chroot_dir/var/cache/apt/archives")
+}
+
+in_chroot() {
+    chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+chroot_install_needs() {
+    local depends needed
+    depends=$(/usr/bin/python3 "$marks_root/scripts/elf_floor.py" --depends "$@") || return 1
+    mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
+    in_chroot apt-get install -y -qq --no-install-recommends "${needed[@]}" >/dev/null
+    echo "installed ${needed[*]}"
 }
 
 chroot_close() {

@@ -9,7 +9,7 @@
 #                                               every Debian-family system but
 #                                               Debian 12 and 13 (debian/,
 #                                               build profile pkg.marks.portable)
-# and holds both to the floor (tests/package/elf_floor.py). Needs root (or
+# and holds both to the floor (scripts/elf_floor.py). Needs root (or
 # sudo) the first time a day, for the sysroot.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,7 +22,7 @@ source "$root/scripts/portable-env.sh"
 "$root/scripts/deps.sh"
 portable_prepare
 mapfile -t portable_arguments < <(portable_cmake_arguments)
-floor=(/usr/bin/python3 "$root/tests/package/elf_floor.py")
+floor=(/usr/bin/python3 "$root/scripts/elf_floor.py")
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"

@@ -161,7 +161,7 @@ config_portable() {
     [ -n "$packaged" ] || "$root/scripts/portable-build.sh" "$dir" -DMARKS_WERROR=ON
     deb=$(compgen -G "$dir/marks_*~portable1_*.deb")
     tarball=$(compgen -G "$dir/marks-*-portable.tar.gz")
-    /usr/bin/python3 "$root/tests/package/elf_floor.py" "$deb" "$tarball"
+    /usr/bin/python3 "$root/scripts/elf_floor.py" "$deb" "$tarball"
     [ -x "$root/build-tests/marks" ] || build_gcc
     "$root/tests/package/results.sh" "$root/build-tests/marks" "$root/build-portable/reference-results.json"
     for release in $(debian_releases); do

@@ -145,7 +145,7 @@ for release in $(debian_releases) portable; do
     if [ "$release" = portable ]; then
         # What the floor check finds the program needs, and adduser: nothing
         # of Qt, no version but the C library's.
-        floor=$(/usr/bin/python3 "$here/elf_floor.py" --depends "$work/deb-$release")
+        floor=$(/usr/bin/python3 "$root/scripts/elf_floor.py" --depends "$work/deb-$release")
         [ "$depends" = "$floor, adduser" ] ||
             fail_later "$name depends on '$depends', not on what it needs: '$floor, adduser'"
     else
@@ -352,7 +352,7 @@ done
     fail_later "the portable folder carries Qt's files"
 outside=$(ldd "$portable/marks" "$portable/libmarks_workbook.so" | grep -E 'libQt6|libstdc\+\+|libxlsxwriter' || true)
 [ -z "$outside" ] || fail_later "the portable program takes libraries from the system: $outside"
-/usr/bin/python3 "$here/elf_floor.py" "$portable" || fail_later "the portable folder is above the floor"
+/usr/bin/python3 "$root/scripts/elf_floor.py" "$portable" || fail_later "the portable folder is above the floor"
 bash "$here/folder-run.sh" "$portable/marks" "$root/examples/Data.fmy" || fail_later "the portable folder's program"
 
 # --- the teacher's guide and the Russian manual page in every form -------

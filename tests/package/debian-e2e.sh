@@ -39,10 +39,6 @@ echo "$release chroot ready in $(($(date +%s) - began)) s"
 deb=$chroot_dir/root/$deb_name
 cp "$2" "$deb"
 
-in_chroot() {
-    chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive "$@"
-}
 
 # The lists of the day the chroot was made: the archive may have moved since.
 in_chroot apt-get update -qq

@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CHECK = os.path.join(HERE, "elf_floor.py")
+CHECK = os.path.join(HERE, "..", "..", "scripts", "elf_floor.py")
 LIST = os.path.join(HERE, "..", "..", "packaging", "linux-system-libraries")
 
 SHARED = ["-shared", "-fPIC", "-nostdlib", "-Wl,--no-as-needed"]

@@ -4,7 +4,7 @@
 # The portable folder, then the portable package, on a fresh system of
 # RELEASE (bullseye, bookworm, trixie): a throw-away overlay of its clean
 # test chroot, with only the libraries the folder needs of the system (what
-# tests/package/elf_floor.py finds, each from its Debian package), fonts,
+# scripts/elf_floor.py finds, each from its Debian package), fonts,
 # and no Qt, no compiler. The program, started there by a teacher's account
 # on an X server with openbox (this machine's, reached through the chroot's
 # /tmp/.X11-unix), is used as tests/win32/program_run.py uses it: its window
@@ -32,20 +32,15 @@ on_exit chroot_close
 began=$(date +%s)
 chroot_open test "$release"
 
-in_chroot() {
-    chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive "$@"
-}
 in_chroot apt-get update -qq
 if in_chroot dpkg-query -W -f='${Package} ${Status}\n' 'libqt*' 2>/dev/null | grep -q ' installed$'; then
     fail_now "Qt is installed before the folder's run"
 fi
 # Only what the folder needs: the packages its ELF files name, at no version
-# but the C library's, which the release has.
-depends=$(/usr/bin/python3 "$here/elf_floor.py" --depends "$tarball")
-mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
-in_chroot apt-get install -y -qq --no-install-recommends "${needed[@]}" fonts-dejavu-core >/dev/null
-pass "installed ${needed[*]} and a font ($(($(date +%s) - began)) s)"
+# but the C library's, which the release has; and a font.
+needs=$(chroot_install_needs "$tarball")
+in_chroot apt-get install -y -qq --no-install-recommends fonts-dejavu-core >/dev/null
+pass "$needs, and a font ($(($(date +%s) - began)) s)"
 
 in_chroot useradd --create-home anna
 name=$(basename "$tarball" .tar.gz)

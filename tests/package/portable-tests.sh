@@ -17,20 +17,14 @@ source "$root/scripts/debian-chroot.sh"
 fail_label="the portable tests on $release"
 on_exit chroot_close
 chroot_open test "$release"
-in_chroot() {
-    chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive "$@"
-}
 in_chroot apt-get update -qq
 mapfile -t programs < <(find "$build" -name CMakeFiles -prune -o -type f -perm -u+x -print |
     while read -r file; do [ "$(head -c 4 "$file")" = $'\x7fELF' ] && echo "$file"; done)
-depends=$(/usr/bin/python3 "$here/elf_floor.py" --depends "${programs[@]}")
-mapfile -t needed < <(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
+chroot_install_needs "${programs[@]}"
 # The Russian locale, whose decimal comma the tests that switch separators
 # use; poppler's tools, which read the PDFs back; X's own small tools.
-in_chroot apt-get install -y -qq --no-install-recommends "${needed[@]}" fonts-dejavu-core locales \
-    poppler-utils x11-utils x11-xserver-utils \
-    >/dev/null
+in_chroot apt-get install -y -qq --no-install-recommends fonts-dejavu-core locales \
+    poppler-utils x11-utils x11-xserver-utils >/dev/null
 in_chroot localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 # The sources and the build where the tests look for them.
 mkdir -p "$chroot_dir$root"

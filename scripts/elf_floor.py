@@ -29,7 +29,7 @@ from elftools.elf.elffile import ELFFile
 from elftools.elf.gnuversions import GNUVerNeedSection, GNUVerSymSection
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_LIST = os.path.normpath(os.path.join(HERE, "..", "..", "packaging", "linux-system-libraries"))
+DEFAULT_LIST = os.path.normpath(os.path.join(HERE, "..", "packaging", "linux-system-libraries"))
 C_LIBRARY_PACKAGE = "libc6"
 CXX_RUNTIME = ("libstdc++.so.6", "libgcc_s.so.1")
 CXX_VERSION = re.compile(r"^(GLIBCXX|CXXABI|GCC)_")
