@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by every shell driver, in scripts/ and in tests/: a work folder, one
-# clean-up stack, waiting with a deadline, the two ways to fail, and a session
-# of the driver's own (Xvfb, openbox, a D-Bus session bus). It lives here so
-# that scripts/ never reaches into tests/.
+# clean-up stack, waiting with a deadline, the two ways to fail, an X server
+# handed on once it serves a client, and a session of the driver's own (Xvfb,
+# openbox, a D-Bus session bus). It lives here so that scripts/ never reaches
+# into tests/.
 
 [ -z "${harness_loaded:-}" ] || return 0
 harness_loaded=1
@@ -106,9 +107,15 @@ end_checks() {
 # poll SECONDS COMMAND...: COMMAND tried every tenth of a second until it
 # succeeds (true) or SECONDS have passed (false).
 poll() {
-    local deadline=$((SECONDS + $1))
-    shift
+    poll_while "" "$@"
+}
+# poll_while PID SECONDS COMMAND...: as poll, but false as soon as process
+# PID has ended, rather than at the deadline.
+poll_while() {
+    local pid=$1 deadline=$(($2 + SECONDS))
+    shift 2
     until "$@"; do
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
@@ -119,6 +126,54 @@ await() {
     local seconds=$1 what=$2
     shift 2
     poll "$seconds" "$@" || fail_now "waited $seconds s for $what"
+}
+
+# --- X servers -------------------------------------------------------------------
+# How long an X server or a window manager may take to come up: tens of
+# seconds on a small machine under load.
+x_seconds=60
+
+# x_server LOG COMMAND...: an X server started by COMMAND (Xvfb and its
+# screen, or a command that ends in running Xvfb, such as chroot), on a free
+# display, its output in LOG, stopped at exit. x_display (":N") and x_pid are
+# set once a client has been served there: that, not the number on
+# -displayfd, is what the next program needs. -noreset, since a server
+# resets as its last client leaves, and refuses whoever connects meanwhile:
+# a probe or a poll that ends just as openbox or the program starts.
+x_server() {
+    local log=$1 number="" named=0
+    shift
+    exec 5<> <(:)
+    "$@" -displayfd 5 -noreset -nolisten tcp >"$log" 2>&1 &
+    x_pid=$!
+    on_exit stop_process "$x_pid"
+    poll_while "$x_pid" "$x_seconds" harness_x_named || true
+    exec 5<&-
+    if [ "$named" = 0 ] || [ -z "$number" ]; then
+        cat "$log"
+        fail_now "the X server named no display"
+    fi
+    x_display=:$number
+    poll_while "$x_pid" "$x_seconds" x_answers "$x_display" ||
+        { cat "$log"; fail_now "the X server on $x_display served no client within $x_seconds s"; }
+}
+
+# Of x_server: the display's number read from fd 5 into its number, named=1
+# once the line is whole. Xvfb writes the number and the line's end apart.
+harness_x_named() {
+    local part=""
+    if read -r -t 1 part <&5; then
+        number+=$part
+        named=1
+    else
+        number+=$part
+        return 1
+    fi
+}
+
+# x_answers DISPLAY: a client connects to DISPLAY and is answered.
+x_answers() {
+    xdpyinfo -display "$1" >/dev/null 2>&1
 }
 
 # --- a session of the driver's own -----------------------------------------------
@@ -144,35 +199,31 @@ session() {
 }
 
 session_xvfb() {
-    local log=$1 size=$2 display="" pid
-    exec 5<> <(:)
-    Xvfb -displayfd 5 -screen 0 "${size}x24" -dpi 96 -nolisten tcp >"$log" 2>&1 &
-    pid=$!
-    on_exit stop_process "$pid"
-    harness_display() {
-        read -r -t 0.1 display <&5 || true
-        [ -n "$display" ]
-    }
-    poll 30 harness_display || true
-    exec 5<&-
-    [ -n "$display" ] || { cat "$log"; fail_now "Xvfb did not start"; }
-    export DISPLAY=":$display"
+    x_server "$1" Xvfb -screen 0 "${2}x24" -dpi 96
+    export DISPLAY=$x_display
 }
 
-# A loaded machine may take a while before the window manager has announced
-# itself on the root window.
 session_openbox() {
-    local log=$1
+    local log=$1 pid
     mkdir -p "$work/openbox-home"
     HOME=$work/openbox-home openbox --sm-disable >"$log" 2>&1 &
-    on_exit stop_process "$!"
-    poll 60 wm_ready || { cat "$log"; fail_now "openbox did not start"; }
+    pid=$!
+    on_exit stop_process "$pid"
+    poll_while "$pid" "$x_seconds" wm_ready && return
+    cat "$log"
+    kill -0 "$pid" 2>/dev/null || fail_now "openbox ended before it managed the screen"
+    fail_now "openbox did not manage the screen within $x_seconds s"
 }
 
+# wm_ready: a window manager is running on $DISPLAY. The root window's check
+# window names itself only while its window manager lives, so a property
+# left behind by one that has ended does not count.
 wm_ready() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
-    [[ $check == *"window id"* ]]
+    local root own
+    root=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [[ $root == *"window id # 0x"* ]] || return 1
+    own=$(xprop -id "${root##* }" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+    [ "${own##* }" = "${root##* }" ]
 }
 
 session_bus() {

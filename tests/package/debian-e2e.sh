@@ -48,22 +48,16 @@ in_chroot useradd --create-home vera
 cp "$here/e2e_drive.py" "$here/../support/program_driver.py" "$chroot_dir/usr/local/bin/"
 
 # One display for all the runs, open to every user of the chroot; the
-# display's number is any free one (the host's displays share the names).
-# Started without a shell function between, so that $! is the server itself.
-chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -displayfd 5 -screen 0 1280x1024x24 \
-    -nolisten tcp -ac 5>"$chroot_dir/root/display" >"$chroot_dir/root/xvfb.log" 2>&1 &
-on_exit stop_process "$!"
-display_named() {
-    display=$(cat "$chroot_dir/root/display" 2>/dev/null || true)
-    [ -n "$display" ]
-}
-poll 30 display_named || { cat "$chroot_dir/root/xvfb.log"; fail_now "Xvfb did not start"; }
+# display's number is any free one (the host's displays share the names,
+# so this machine's own client finds it ready).
+x_server "$chroot_dir/root/xvfb.log" \
+    chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -screen 0 1280x1024x24 -ac
 
 # drive USER MODE [SAMPLE PROGRAM]: runs the driver as USER in a session of
 # its own; its checks are shown, the rest of its output only when it fails.
 drive() {
     local log=$chroot_dir/root/drive-$2.log status=0
-    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY=":$display" \
+    in_chroot runuser -u "$1" -- env HOME="/home/$1" DISPLAY="$x_display" \
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 MARKS_RESULTS=/tmp/marks-results.json \
         dbus-run-session -- python3 /usr/local/bin/e2e_drive.py "${4:-/usr/bin/marks}" "$2" \
         "${3:-/usr/share/marks/Data.fmy.sample}" >"$log" 2>&1 || status=$?
