@@ -47,6 +47,7 @@ class MemoryFileOps : public FileOps {
     int fchmod(int, mode_t) override { return refuse(); }
     int fchown(int, uid_t, gid_t) override { return refuse(); }
     int stat(const char* path, struct stat* status) override { return lstat(path, status); }
+    int access(const char*, int) override { return refuse(); }
     int lstat(const char*, struct stat* status) override { return fstat(kFd, status); }
     ssize_t readlink(const char*, char*, size_t) override { return refuse(); }
     int rename(const char*, const char*) override { return refuse(); }

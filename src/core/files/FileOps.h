@@ -27,6 +27,7 @@ class FileOps {
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
     virtual int stat(const char* path, struct stat* status) = 0;
+    virtual int access(const char* path, int mode) = 0;
     virtual int lstat(const char* path, struct stat* status) = 0;
     virtual ssize_t readlink(const char* path, char* buffer, size_t size) = 0;
     virtual int rename(const char* from, const char* to) = 0;

@@ -45,6 +45,10 @@ int RetryingFileOps::stat(const char* path, struct stat* status) {
     return retryInterrupted([&] { return inner_.stat(path, status); });
 }
 
+int RetryingFileOps::access(const char* path, int mode) {
+    return retryInterrupted([&] { return inner_.access(path, mode); });
+}
+
 int RetryingFileOps::lstat(const char* path, struct stat* status) {
     return retryInterrupted([&] { return inner_.lstat(path, status); });
 }

@@ -49,6 +49,10 @@ int SystemFileOps::stat(const char* path, struct stat* status) {
     return ::stat(path, status);
 }
 
+int SystemFileOps::access(const char* path, int mode) {
+    return ::access(path, mode);
+}
+
 int SystemFileOps::lstat(const char* path, struct stat* status) {
     return ::lstat(path, status);
 }

@@ -8,24 +8,27 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "files/EInOutError.h"
 #include "files/ELinkedFile.h"
 #include "files/ESavedUnconfirmed.h"
+#include "files/FileDescriptor.h"
 #include "files/IoErrorCode.h"
+#include "files/RetryingFileOps.h"
+#include "files/SaveLock.h"
 
 namespace marks {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kNameAttempts = 100;
 // As the system itself allows before it gives ELOOP.
 constexpr int kMaxLinks = 40;
 // Another save may replace the file between our open and our lock; then the
 // lock is on the old file and is taken again on the new one.
-constexpr int kLockAttempts = 10;
+constexpr int kHoldAttempts = 10;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kTemporaryDigits = 8;
 
@@ -59,19 +62,64 @@ std::filesystem::path directoryOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-TextFileWriter::TextFileWriter(FileOps& ops, const std::filesystem::path& target)
+class TextFileWriter::State {
+  public:
+    State(FileOps& ops, const std::filesystem::path& target);
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { discardTemporary(); }
+
+    void write(const std::string& bytes);
+    void commit();
+    const std::filesystem::path& target() const noexcept { return target_; }
+
+  private:
+    std::filesystem::path resolveLinks(const std::filesystem::path& path);
+    void holdTarget();
+    void removeLitter() noexcept;
+    bool isAbandoned(const std::filesystem::path& temporary) noexcept;
+    void createTemporary();
+    // Locks the new file; false when another writer removed it first.
+    bool holdTemporary();
+    void keepOwnerAndMode();
+    // 0 or the errno of the failed step.
+    int syncDirectory(const std::filesystem::path& directory) noexcept;
+    void discardTemporary() noexcept;
+    [[noreturn]] void fail(int error);
+
+    RetryingFileOps ops_;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    // The old file, read-only, with a shared lock: a writer that locks the
+    // file itself (a copy of an earlier make) keeps out, readers do not.
+    FileDescriptor held_;
+    // What the old file was, when there was one.
+    std::optional<struct stat> old_;
+    FileDescriptor file_;
+    std::optional<SaveLock> lock_;
+};
+
+TextFileWriter::State::State(FileOps& ops, const std::filesystem::path& target)
     : ops_(ops), target_(resolveLinks(target)) {
-    lockTarget();
-    removeLitter();
+    holdTarget();
     createTemporary();
-    buffer_.reserve(kFlushSize + 1024);
+    struct stat made {};
+    if (ops_.fstat(file_.get(), &made) != 0) {
+        fail(errno);
+    }
+    try {
+        lock_.emplace(ops_, target_, made.st_mtim);
+    } catch (...) {
+        discardTemporary();
+        throw;
+    }
+    removeLitter();
+    if (old_) {
+        keepOwnerAndMode();
+    }
 }
 
-TextFileWriter::~TextFileWriter() {
-    discardTemporary();
-}
-
-std::filesystem::path TextFileWriter::resolveLinks(const std::filesystem::path& path) {
+std::filesystem::path TextFileWriter::State::resolveLinks(const std::filesystem::path& path) {
     std::filesystem::path resolved = path;
     for (int links = 0; links <= kMaxLinks; ++links) {
         struct stat status {};
@@ -101,51 +149,59 @@ std::filesystem::path TextFileWriter::resolveLinks(const std::filesystem::path& 
     IoErrorCode::raise(ELOOP);
 }
 
-void TextFileWriter::lockTarget() {
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        // Opening for writing, though nothing is written through it, is what
-        // tells a read-only target from a writable one. O_NONBLOCK: a FIFO
-        // must refuse at once (ENXIO) rather than wait for a reader.
-        const int fd = ops_.open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+void TextFileWriter::State::holdTarget() {
+    // Whether the file may be written is asked, not tried: a share's client
+    // may refuse to open an existing file for writing at all.
+    if (ops_.access(target_.c_str(), W_OK) != 0) {
+        const int code = IoErrorCode::forPath(errno, ops_, target_);
+        if (code == IoErrorCode::kFileNotFound) {
+            return;  // a first save: nothing to hold or keep
+        }
+        throw EInOutError(code);
+    }
+    for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
+        // O_NONBLOCK: a FIFO must not wait for a writer.
+        const int fd = ops_.open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+        struct stat status {};
         if (fd < 0) {
-            const int code = IoErrorCode::forPath(errno, ops_, target_);
-            if (code == IoErrorCode::kFileNotFound) {
-                return;  // a first save: nothing to lock or keep
+            // One that may be written but not read is replaced unheld.
+            if (errno != EACCES || ops_.stat(target_.c_str(), &status) != 0) {
+                IoErrorCode::raiseForPath(errno, ops_, target_);
             }
-            throw EInOutError(code);
+        } else {
+            held_ = FileDescriptor(ops_, fd);
+            if (ops_.fstat(fd, &status) != 0) {
+                IoErrorCode::raise(errno);
+            }
         }
-        lock_ = FileDescriptor(ops_, fd);
-        struct stat locked {};
-        if (ops_.fstat(fd, &locked) != 0) {
-            IoErrorCode::raise(errno);
-        }
-        if (!S_ISREG(locked.st_mode)) {
+        if (!S_ISREG(status.st_mode)) {
             IoErrorCode::raise(EACCES);
         }
-        if (ops_.flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (held_.isOpen() && ops_.flock(fd, LOCK_SH | LOCK_NB) != 0) {
             IoErrorCode::raise(errno);
         }
         struct stat named {};
-        if (ops_.lstat(target_.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
-            named.st_ino == locked.st_ino) {
-            if (locked.st_nlink > 1) {
+        if (!held_.isOpen() || (ops_.lstat(target_.c_str(), &named) == 0 &&
+                                named.st_dev == status.st_dev && named.st_ino == status.st_ino)) {
+            if (status.st_nlink > 1) {
                 throw ELinkedFile();
             }
+            old_ = status;
             return;
         }
-        lock_.close();
+        held_.close();
     }
     IoErrorCode::raise(EWOULDBLOCK);
 }
 
-void TextFileWriter::removeLitter() noexcept {
+void TextFileWriter::State::removeLitter() noexcept {
     const std::string target = target_.filename().string();
     std::error_code error;
     std::filesystem::directory_iterator entries(directoryOf(target_), error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::filesystem::path& name = entries->path();
         struct stat status {};
-        if (isTemporaryName(name.filename().string(), target) &&
+        if (name != temporary_ && isTemporaryName(name.filename().string(), target) &&
             ops_.lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             isAbandoned(name)) {
             ops_.unlink(name.c_str());
@@ -153,24 +209,23 @@ void TextFileWriter::removeLitter() noexcept {
     }
 }
 
-bool TextFileWriter::isAbandoned(const std::filesystem::path& temporary) noexcept {
-    // A save holds the lock of its temporary file from creating it to the
-    // rename, so one whose lock is free was left by a save that was killed.
+bool TextFileWriter::State::isAbandoned(const std::filesystem::path& temporary) noexcept {
+    // Holding the save lock, no other save of this make is at work; one of
+    // an earlier make on this machine holds its temporary file's lock from
+    // creating it to the rename.
     constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     int fd = ops_.open(temporary.c_str(), O_RDONLY | kFlags, 0);
     if (fd < 0 && errno == EACCES) {
         fd = ops_.open(temporary.c_str(), O_WRONLY | kFlags, 0);
     }
     if (fd < 0) {
-        // No way to ask its lock. Holding the old file's lock, no other save
-        // that respects it is at work here.
-        return errno == EACCES && lock_.isOpen();
+        return errno == EACCES;  // no way to ask its lock
     }
     const FileDescriptor handle(ops_, fd);
     return ops_.flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-void TextFileWriter::createTemporary() {
+void TextFileWriter::State::createTemporary() {
     // Unlikely to be taken already; O_EXCL settles it when it is.
     auto number =
         static_cast<unsigned>(::getpid()) * 2654435761u ^
@@ -188,21 +243,16 @@ void TextFileWriter::createTemporary() {
         file_ = FileDescriptor(ops_, fd);
         temporary_ = std::move(name);
         if (holdTemporary()) {
-            break;
+            return;
         }
         // Another save took it for litter between our open and our lock.
         file_.close();
         temporary_.clear();
     }
-    if (!file_.isOpen()) {
-        IoErrorCode::raise(EEXIST);
-    }
-    if (lock_.isOpen()) {
-        keepOwnerAndMode();
-    }
+    IoErrorCode::raise(EEXIST);
 }
 
-bool TextFileWriter::holdTemporary() {
+bool TextFileWriter::State::holdTemporary() {
     if (ops_.flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             return false;  // that save removes it
@@ -216,11 +266,8 @@ bool TextFileWriter::holdTemporary() {
     return status.st_nlink != 0;
 }
 
-void TextFileWriter::keepOwnerAndMode() {
-    struct stat status {};
-    if (ops_.fstat(lock_.get(), &status) != 0) {
-        fail(errno);
-    }
+void TextFileWriter::State::keepOwnerAndMode() {
+    const struct stat& status = *old_;
     // Root may hand the file back to its owner. Anyone else keeps the group
     // when they belong to it, so the others of a shared group can still
     // write, and the file becomes theirs, as any file they create does: the
@@ -240,18 +287,10 @@ void TextFileWriter::keepOwnerAndMode() {
     }
 }
 
-void TextFileWriter::writeLine(std::string_view text) {
-    buffer_.append(text);
-    buffer_.append(kLineEnd);
-    if (buffer_.size() >= kFlushSize) {
-        flush();
-    }
-}
-
-void TextFileWriter::flush() {
+void TextFileWriter::State::write(const std::string& bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t count = ops_.write(file_.get(), buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t count = ops_.write(file_.get(), bytes.data() + done, bytes.size() - done);
         if (count < 0) {
             fail(errno);
         }
@@ -260,11 +299,9 @@ void TextFileWriter::flush() {
         }
         done += static_cast<std::size_t>(count);
     }
-    buffer_.clear();
 }
 
-void TextFileWriter::commit() {
-    flush();
+void TextFileWriter::State::commit() {
     // Made now: nothing after the rename may fail as if the save had.
     const std::filesystem::path directory = directoryOf(target_);
     if (ops_.fsync(file_.get()) != 0) {
@@ -273,17 +310,19 @@ void TextFileWriter::commit() {
     if (const int error = file_.close(); error != 0) {
         fail(error);
     }
+    // A share refuses to rename over a file its client holds open.
+    held_.close();
     if (ops_.rename(temporary_.c_str(), target_.c_str()) != 0) {
         fail(errno);
     }
     temporary_.clear();
-    lock_.close();  // the old file, now unlinked; nothing was written through it
+    lock_.reset();
     if (const int error = syncDirectory(directory); error != 0) {
         throw ESavedUnconfirmed(IoErrorCode::fromErrno(error));
     }
 }
 
-int TextFileWriter::syncDirectory(const std::filesystem::path& directory) noexcept {
+int TextFileWriter::State::syncDirectory(const std::filesystem::path& directory) noexcept {
     // A directory one may write but not read cannot be opened to be synced:
     // the rename then stands unconfirmed, as after any failure here.
     const int fd = ops_.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
@@ -291,14 +330,16 @@ int TextFileWriter::syncDirectory(const std::filesystem::path& directory) noexce
         return errno;
     }
     FileDescriptor handle(ops_, fd);
-    // EINVAL: a file system that has no way to sync a directory.
-    if (ops_.fsync(fd) != 0 && errno != EINVAL) {
+    // A file system that has no way to sync a directory (a share's client
+    // among them) says so, and the rename is as sure as it can be made there.
+    if (ops_.fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
         return errno;
     }
     return handle.close();
 }
 
-void TextFileWriter::discardTemporary() noexcept {
+void TextFileWriter::State::discardTemporary() noexcept {
     file_.close();
     if (!temporary_.empty()) {
         ops_.unlink(temporary_.c_str());
@@ -306,9 +347,30 @@ void TextFileWriter::discardTemporary() noexcept {
     }
 }
 
-void TextFileWriter::fail(int error) {
+void TextFileWriter::State::fail(int error) {
     discardTemporary();
     IoErrorCode::raise(error);
+}
+
+TextFileWriter::TextFileWriter(FileOps& ops, const std::filesystem::path& target)
+    : state_(std::make_unique<State>(ops, target)) {
+    buffer_.reserve(kFlushSize + 1024);
+}
+
+TextFileWriter::~TextFileWriter() = default;
+
+const std::filesystem::path& TextFileWriter::resolved() const noexcept {
+    return state_->target();
+}
+
+void TextFileWriter::flush() {
+    state_->write(buffer_);
+    buffer_.clear();
+}
+
+void TextFileWriter::commit() {
+    flush();
+    state_->commit();
 }
 
 }  // namespace marks

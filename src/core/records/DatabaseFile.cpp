@@ -66,14 +66,31 @@ void DatabaseFile::save(const StudentTable& table, const std::filesystem::path& 
         return;
     }
     KnownContents* const seen = options.seen;
+    const auto mayReplace = [&](KnownContents::Change change) {
+        return change == KnownContents::Change::None ||
+               (options.replace && options.replace(change));
+    };
+    KnownContents::Change change = KnownContents::Change::None;
     if (seen != nullptr) {
-        const KnownContents::Change change = seen->changeAt(ops_, path, blankFile());
-        if (change != KnownContents::Change::None &&
-            !(options.replace && options.replace(change))) {
+        change = seen->changeAt(ops_, path, blankFile());
+        if (!mayReplace(change)) {
             return;
         }
     }
-    TextFileWriter file(ops_, path);
+    std::optional<TextFileWriter> writer(std::in_place, ops_, path);
+    // Another copy, maybe on another machine, may have saved between the
+    // look and the lock: asked then, with the lock let go while it waits.
+    if (seen != nullptr && change == KnownContents::Change::None) {
+        change = seen->changeAt(ops_, path, blankFile());
+        if (change != KnownContents::Change::None) {
+            writer.reset();
+            if (!mayReplace(change)) {
+                return;
+            }
+            writer.emplace(ops_, path);
+        }
+    }
+    TextFileWriter& file = *writer;
     KnownContents written = KnownContents::recording();
     for (int row = StudentTable::kFirstStudentRow; row <= StudentTable::kLastStudentRow; ++row) {
         for (int column = kFirstColumn; column <= kLastColumn; ++column) {

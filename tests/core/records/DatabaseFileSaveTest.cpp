@@ -261,11 +261,12 @@ struct SaveFault {
     int code;
 };
 
-// Each call a save makes, failing in turn. Writes fail part-way: the table
-// below is over 64 KiB, so the second write comes after some bytes are out.
+// Each call a save makes, failing in turn. The first write is the lock
+// file's; the table's fail part-way: the table below is over 64 KiB, so its
+// second write comes after some bytes are out.
 const SaveFault kSaveFaults[] = {
-    {"OpenOldFileDenied", Call::OpenExisting, 1, EACCES, 5},
-    {"OpenOldFileReadOnlyFs", Call::OpenExisting, 1, EROFS, 5},
+    {"OldFileDenied", Call::Access, 1, EACCES, 5},
+    {"OldFileOnReadOnlyFs", Call::Access, 1, EROFS, 5},
     {"OpenOldFileTooManyFiles", Call::OpenExisting, 1, EMFILE, 4},
     {"LockFails", Call::Flock, 1, ENOLCK, 33},
     {"CreateDeniedByDirectory", Call::CreateNew, 1, EACCES, 5},
@@ -273,12 +274,14 @@ const SaveFault kSaveFaults[] = {
     {"CreateTooManyFiles", Call::CreateNew, 1, ENFILE, 4},
     {"FstatFails", Call::Fstat, 1, EIO, 1117},
     {"FchmodFails", Call::Fchmod, 1, EPERM, 5},
-    {"FirstWriteDiskFull", Call::Write, 1, ENOSPC, 112},
-    {"SecondWriteDiskFull", Call::Write, 2, ENOSPC, 112},
-    {"SecondWriteQuota", Call::Write, 2, EDQUOT, 112},
-    {"SecondWriteIoError", Call::Write, 2, EIO, 1117},
+    {"LockFileDenied", Call::CreateNew, 2, EACCES, 5},
+    {"LockFileOnFullDisk", Call::Write, 1, ENOSPC, 112},
+    {"FirstWriteDiskFull", Call::Write, 2, ENOSPC, 112},
+    {"SecondWriteDiskFull", Call::Write, 3, ENOSPC, 112},
+    {"SecondWriteQuota", Call::Write, 3, EDQUOT, 112},
+    {"SecondWriteIoError", Call::Write, 3, EIO, 1117},
     {"FsyncFails", Call::Fsync, 1, EIO, 1117},
-    {"CloseFails", Call::CloseCreated, 1, EIO, 1117},
+    {"CloseFails", Call::CloseCreated, 2, EIO, 1117},
     {"RenameFails", Call::Rename, 1, EACCES, 5},
     {"RenameOnFullDisk", Call::Rename, 1, ENOSPC, 112},
     {"RenameAcrossDevices", Call::Rename, 1, EXDEV, 17},
@@ -287,8 +290,8 @@ const SaveFault kSaveFaults[] = {
     {"FchownFails", Call::Fchown, 1, EIO, 1117},
     {"LockOfTheNewFileFails", Call::Flock, 2, ENOLCK, 33},
     {"FstatOfTheNewFileFails", Call::Fstat, 2, EIO, 1117},
-    {"FstatForTheOwnerFails", Call::Fstat, 3, EIO, 1117},
-    {"SecondWriteTooBig", Call::Write, 2, EFBIG, 112},
+    {"FstatForTheFolderTimeFails", Call::Fstat, 3, EIO, 1117},
+    {"SecondWriteTooBig", Call::Write, 3, EFBIG, 112},
 };
 
 StudentTable bigTable() {

@@ -38,6 +38,7 @@ class FaultyFileOps : public SystemFileOps {
         Fchown,
         Lstat,
         Readlink,
+        Access,
     };
 
     // The nth call (counted from 1) of that kind fails with `error` and does nothing.
@@ -115,6 +116,9 @@ class FaultyFileOps : public SystemFileOps {
     }
     int stat(const char* path, struct stat* status) override {
         return fails(Call::Stat) ? -1 : SystemFileOps::stat(path, status);
+    }
+    int access(const char* path, int mode) override {
+        return fails(Call::Access) ? -1 : SystemFileOps::access(path, mode);
     }
     int lstat(const char* path, struct stat* status) override {
         return fails(Call::Lstat) ? -1 : SystemFileOps::lstat(path, status);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,47 @@ TEST(OtherSave, LinesPastTheTableCountAsTheFile) {
     test::writeBytes(path, saved);
     EXPECT_EQ(test::changeOf(seen, path), Change::Newer);
 }
+
+// Another copy's save may land between this one's look at the file and its
+// lock, as two teachers save within the same second: the question comes
+// then, with nothing of this save in the folder while it waits.
+class SaveBetweenTheLookAndTheLock : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SaveBetweenTheLookAndTheLock, IsAskedAbout) {
+    const bool answer = GetParam();
+    test::TempDirectory directory;
+    const std::filesystem::path path = directory / "Data.fmy";
+    test::writeBytes(path, bytesOf(tableWith("Loaded")));
+    KnownContents seen;
+    StudentTable loaded;
+    LoadBase(loaded, path, &seen);
+    const std::string theirs = bytesOf(tableWith("Theirs"));
+    test::FaultyFileOps ops;
+    // The lock's first step, after the look.
+    ops.beforeEach([&](test::FaultyFileOps::Call call) {
+        if (call == test::FaultyFileOps::Call::Access && ops.count(call) == 0) {
+            test::writeBytes(path, theirs);
+        }
+    });
+    std::vector<Change> asked;
+    DatabaseFile(ops).save(
+        tableWith("Mine"), path,
+        {.confirm = [] { return true; },
+         .seen = &seen,
+         .replace =
+             [&](Change change) {
+                 asked.push_back(change);
+                 EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"})
+                     << "the lock is held while the user is asked";
+                 return answer;
+             }});
+    EXPECT_EQ(asked, std::vector<Change>{Change::Newer});
+    EXPECT_EQ(test::readBytes(path), answer ? bytesOf(tableWith("Mine")) : theirs);
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveBetweenTheLookAndTheLock, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
 
 // A save keeps what it wrote as a load keeps what it read, up to the same
 // size; past it the record tells nothing, and another's save asks nothing.

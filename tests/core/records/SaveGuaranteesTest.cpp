@@ -268,10 +268,13 @@ TEST(SaveDurability, TheDirectoryIsSyncedAfterTheRename) {
 
     DatabaseFile(ops).save(tableWith("new"), path, {.confirm = kYes});
 
-    // After the rename: the old file's lock goes, then the directory is synced.
-    const std::vector<Call> last(calls.end() - 5, calls.end());
-    EXPECT_EQ(last, (std::vector<Call>{Call::Rename, Call::CloseOther, Call::OpenExisting,
-                                       Call::Fsync, Call::CloseOther}));
+    // The new file is synced and closed, the old one let go before the rename
+    // (a share refuses it over an open file); then the lock file goes and the
+    // directory is synced.
+    const std::vector<Call> last(calls.end() - 8, calls.end());
+    EXPECT_EQ(last,
+              (std::vector<Call>{Call::Fsync, Call::CloseCreated, Call::CloseOther, Call::Rename,
+                                 Call::Unlink, Call::OpenExisting, Call::Fsync, Call::CloseOther}));
     EXPECT_EQ(ops.count(Call::Fsync), 2);
 }
 
@@ -477,6 +480,13 @@ TEST_P(FaultAtEveryCall, LeavesTheOldFileWithAnErrorOrTheNewOneWithoutOne) {
             std::set<std::string> expected = before_;
             if (!old && end != End::Failed) {
                 expected.insert(file_.filename().string());
+            }
+            // A lock file whose removal failed stays, and is no hindrance:
+            // the next save takes it for the left one it is.
+            const std::string lock = file_.filename().string() + ".lock";
+            if (call == Call::Unlink && after.erase(lock) == 1) {
+                SaveBase(table, name_, {.confirm = kYes});
+                EXPECT_FALSE(std::filesystem::exists(directory_ / lock));
             }
             EXPECT_EQ(after, expected);
             restore();

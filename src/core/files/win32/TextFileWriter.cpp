@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/win32/TextFileWriter.h"
+#include "files/TextFileWriter.h"
 
 #include <windows.h>
 
@@ -9,13 +9,13 @@
 
 #include "files/ELinkedFile.h"
 #include "files/win32/DeviceName.h"
+#include "files/win32/FileHandle.h"
 #include "files/win32/SystemError.h"
 
 namespace marks {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kNameAttempts = 100;
 constexpr std::wstring_view kTemporarySuffix = L".tmp";
 constexpr std::size_t kTemporaryDigits = 8;
@@ -55,7 +55,33 @@ unsigned nameSeed() {
 
 }  // namespace
 
-TextFileWriter::TextFileWriter(FileOps& ops, const std::filesystem::path& target)
+class TextFileWriter::State {
+  public:
+    State(FileOps& ops, const std::filesystem::path& target);
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() { discardTemporary(); }
+
+    void write(const std::string& bytes);
+    void commit();
+    const std::filesystem::path& target() const noexcept { return target_; }
+
+  private:
+    void holdTarget();
+    void removeLitter() noexcept;
+    FileHandle createTemporary(std::filesystem::path& name);
+    void replaceTarget();
+    void discardTemporary() noexcept;
+    [[noreturn]] void fail(unsigned long error);
+
+    FileOps& ops_;
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    FileHandle held_;
+    FileHandle file_;
+};
+
+TextFileWriter::State::State(FileOps& ops, const std::filesystem::path& target)
     : ops_(ops), target_(target) {
     if (DeviceName::isDevice(target_)) {
         SystemError::raise(ERROR_ACCESS_DENIED);
@@ -65,14 +91,9 @@ TextFileWriter::TextFileWriter(FileOps& ops, const std::filesystem::path& target
         removeLitter();
     }
     file_ = createTemporary(temporary_);
-    buffer_.reserve(kFlushSize + 1024);
 }
 
-TextFileWriter::~TextFileWriter() {
-    discardTemporary();
-}
-
-void TextFileWriter::holdTarget() {
+void TextFileWriter::State::holdTarget() {
     // Opening for writing, though nothing is written through it, is what
     // tells a read-only target from a writable one; sharing nothing but
     // deletion keeps every other reader and writer out until the replacement.
@@ -128,7 +149,7 @@ void TextFileWriter::holdTarget() {
     target_ = final;
 }
 
-void TextFileWriter::removeLitter() noexcept {
+void TextFileWriter::State::removeLitter() noexcept {
     // Holding the target, no other save is at work here, so a temporary file
     // of ours beside it is one a killed save left. One still open somewhere
     // is not deleted, and its error ignored.
@@ -148,7 +169,7 @@ void TextFileWriter::removeLitter() noexcept {
     }
 }
 
-FileHandle TextFileWriter::createTemporary(std::filesystem::path& name) {
+FileHandle TextFileWriter::State::createTemporary(std::filesystem::path& name) {
     // Unlikely to be taken already; CREATE_NEW settles it when it is.
     unsigned number = nameSeed();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++number) {
@@ -168,20 +189,12 @@ FileHandle TextFileWriter::createTemporary(std::filesystem::path& name) {
     SystemError::raise(ERROR_FILE_EXISTS);
 }
 
-void TextFileWriter::writeLine(std::string_view text) {
-    buffer_.append(text);
-    buffer_.append(kLineEnd);
-    if (buffer_.size() >= kFlushSize) {
-        flush();
-    }
-}
-
-void TextFileWriter::flush() {
+void TextFileWriter::State::write(const std::string& bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
+    while (done < bytes.size()) {
         DWORD count = 0;
-        if (!ops_.writeFile(file_.get(), buffer_.data() + done,
-                            static_cast<DWORD>(buffer_.size() - done), &count)) {
+        if (!ops_.writeFile(file_.get(), bytes.data() + done,
+                            static_cast<DWORD>(bytes.size() - done), &count)) {
             fail(::GetLastError());
         }
         if (count == 0) {
@@ -189,11 +202,9 @@ void TextFileWriter::flush() {
         }
         done += count;
     }
-    buffer_.clear();
 }
 
-void TextFileWriter::commit() {
-    flush();
+void TextFileWriter::State::commit() {
     if (!ops_.flushFileBuffers(file_.get())) {
         fail(::GetLastError());
     }
@@ -203,7 +214,7 @@ void TextFileWriter::commit() {
     replaceTarget();
 }
 
-void TextFileWriter::replaceTarget() {
+void TextFileWriter::State::replaceTarget() {
     if (!held_.isOpen()) {
         if (!ops_.moveFile(temporary_.c_str(), target_.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -234,7 +245,7 @@ void TextFileWriter::replaceTarget() {
     ops_.deleteFile(backup.c_str());
 }
 
-void TextFileWriter::discardTemporary() noexcept {
+void TextFileWriter::State::discardTemporary() noexcept {
     file_.close();
     if (!temporary_.empty()) {
         ops_.deleteFile(temporary_.c_str());
@@ -242,9 +253,30 @@ void TextFileWriter::discardTemporary() noexcept {
     }
 }
 
-void TextFileWriter::fail(unsigned long error) {
+void TextFileWriter::State::fail(unsigned long error) {
     discardTemporary();
     SystemError::raise(error);
+}
+
+TextFileWriter::TextFileWriter(FileOps& ops, const std::filesystem::path& target)
+    : state_(std::make_unique<State>(ops, target)) {
+    buffer_.reserve(kFlushSize + 1024);
+}
+
+TextFileWriter::~TextFileWriter() = default;
+
+const std::filesystem::path& TextFileWriter::resolved() const noexcept {
+    return state_->target();
+}
+
+void TextFileWriter::flush() {
+    state_->write(buffer_);
+    buffer_.clear();
+}
+
+void TextFileWriter::commit() {
+    flush();
+    state_->commit();
 }
 
 }  // namespace marks
