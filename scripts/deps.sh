@@ -28,7 +28,19 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+    # Services that come with a package (Samba's smbd on port 445) are not
+    # started: the tests start their own, bound to 127.0.0.1 alone.
+    policy=/usr/sbin/policy-rc.d
+    made_policy=0
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+        "${sudo[@]}" chmod 0755 "$policy"
+        made_policy=1
+    fi
+    status=0
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" || status=$?
+    [ "$made_policy" = 0 ] || "${sudo[@]}" rm -f "$policy"
+    [ "$status" = 0 ] || exit "$status"
 fi
 # The Russian locale, whose decimal separator is the comma, for trying the
 # program and for the tests that switch separators.

@@ -24,6 +24,11 @@
 #            lintian; both on fresh Debian 11, 12 and 13 systems, used end to
 #            end and held against the ordinary build; as root (or through sudo)
 #   spreadsheet  LibreOffice Calc and the program sharing one clipboard
+#   share    the program's folder on a Samba server of the run's own (bound
+#            to 127.0.0.1), mounted through smbnetfs, gvfs and, where the
+#            kernel has it, CIFS: copies started from each mount as from
+#            different PCs load, save, ask, are refused and recover; as root
+#            (or through sudo)
 #   windows  the whole program and its tests cross-built for 64-bit Windows
 #            (with Qt built for Windows once per machine), the tests run under
 #            Wine; then the zip and the installer, and the installer, the
@@ -183,6 +188,14 @@ config_spreadsheet() {
     "$root/tests/spreadsheet/spreadsheet.sh" "$root/build-tests/marks"
 }
 
+config_share() {
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    [ -x "$root/build-tests/marks" ] || build_gcc
+    "${sudo[@]}" "$root/tests/share/share.sh" "$root/build-tests/marks" "$root/examples/Data.fmy" \
+        "$root/build-tests/share"
+}
+
 # MinGW-w64 and Wine; GMP, MPFR and Qt are built for Windows the first time.
 # The end-to-end run holds the saved table against the Linux build's.
 config_windows() {
@@ -200,7 +213,7 @@ config_windows() {
 }
 
 configs=("$@")
-[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package debian portable spreadsheet)
+[ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package debian portable spreadsheet share)
 total=$(date +%s)
 for config in "${configs[@]}"; do
     echo "=== $config"

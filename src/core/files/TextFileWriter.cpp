@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "files/EInOutError.h"
 #include "files/ELinkedFile.h"
@@ -55,6 +56,20 @@ bool isTemporaryName(std::string_view name, std::string_view target) {
     return true;
 }
 
+// How an SMB server's sharing violation comes back through a client:
+// smbnetfs says EBUSY, or EEXIST as it maps the status.
+bool isPassingRefusal(int error) {
+    return error == EBUSY || error == EEXIST;
+}
+constexpr int kRenameAttempts = 40;
+constexpr std::chrono::milliseconds kRenamePause{50};
+
+// A share's client that has no owners or modes to set (gvfs's FUSE mount):
+// the server gives the new file what it gives every file there.
+bool keepsNoOwners(int error) {
+    return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 std::filesystem::path directoryOf(const std::filesystem::path& path) {
     const std::filesystem::path directory = path.parent_path();
     return directory.empty() ? std::filesystem::path(".") : directory;
@@ -75,6 +90,8 @@ class TextFileWriter::State {
 
   private:
     std::filesystem::path resolveLinks(const std::filesystem::path& path);
+    // False when there is no file to replace; throws when it may not be.
+    bool mayReplace();
     void holdTarget();
     void removeLitter() noexcept;
     bool isAbandoned(const std::filesystem::path& temporary) noexcept;
@@ -101,14 +118,19 @@ class TextFileWriter::State {
 
 TextFileWriter::State::State(FileOps& ops, const std::filesystem::path& target)
     : ops_(ops), target_(resolveLinks(target)) {
-    holdTarget();
+    const bool exists = mayReplace();
     createTemporary();
-    struct stat made {};
-    if (ops_.fstat(file_.get(), &made) != 0) {
-        fail(errno);
-    }
     try {
+        struct stat made {};
+        if (ops_.fstat(file_.get(), &made) != 0) {
+            IoErrorCode::raise(errno);
+        }
         lock_.emplace(ops_, target_, made.st_mtim);
+        // Only now: over a share, this copy's open of the old file would
+        // stand in the way of another's rename over it.
+        if (exists) {
+            holdTarget();
+        }
     } catch (...) {
         discardTemporary();
         throw;
@@ -149,20 +171,27 @@ std::filesystem::path TextFileWriter::State::resolveLinks(const std::filesystem:
     IoErrorCode::raise(ELOOP);
 }
 
-void TextFileWriter::State::holdTarget() {
+bool TextFileWriter::State::mayReplace() {
     // Whether the file may be written is asked, not tried: a share's client
     // may refuse to open an existing file for writing at all.
     if (ops_.access(target_.c_str(), W_OK) != 0) {
         const int code = IoErrorCode::forPath(errno, ops_, target_);
         if (code == IoErrorCode::kFileNotFound) {
-            return;  // a first save: nothing to hold or keep
+            return false;  // a first save: nothing to hold or keep
         }
         throw EInOutError(code);
     }
+    return true;
+}
+
+void TextFileWriter::State::holdTarget() {
     for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
         // O_NONBLOCK: a FIFO must not wait for a writer.
         const int fd = ops_.open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
         struct stat status {};
+        if (fd < 0 && errno == ENOENT) {
+            return;  // removed meanwhile: a first save after all
+        }
         if (fd < 0) {
             // One that may be written but not read is replaced unheld.
             if (errno != EACCES || ops_.stat(target_.c_str(), &status) != 0) {
@@ -275,6 +304,9 @@ void TextFileWriter::State::keepOwnerAndMode() {
     // a change of owner can clear mode bits.
     if (ops_.fchown(file_.get(), status.st_uid, status.st_gid) != 0) {
         if (errno != EPERM) {
+            if (keepsNoOwners(errno)) {
+                return;
+            }
             fail(errno);
         }
         if (ops_.fchown(file_.get(), static_cast<uid_t>(-1), status.st_gid) != 0 &&
@@ -282,7 +314,7 @@ void TextFileWriter::State::keepOwnerAndMode() {
             fail(errno);
         }
     }
-    if (ops_.fchmod(file_.get(), status.st_mode & 07777) != 0) {
+    if (ops_.fchmod(file_.get(), status.st_mode & 07777) != 0 && !keepsNoOwners(errno)) {
         fail(errno);
     }
 }
@@ -312,8 +344,13 @@ void TextFileWriter::State::commit() {
     }
     // A share refuses to rename over a file its client holds open.
     held_.close();
-    if (ops_.rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(errno);
+    // Or one that another client has open, a colleague's copy loading it or
+    // looking at it before its own save: that passes.
+    for (int attempt = 1; ops_.rename(temporary_.c_str(), target_.c_str()) != 0; ++attempt) {
+        if (!isPassingRefusal(errno) || attempt == kRenameAttempts) {
+            fail(errno);
+        }
+        std::this_thread::sleep_for(kRenamePause);
     }
     temporary_.clear();
     lock_.reset();

@@ -268,7 +268,7 @@ const SaveFault kSaveFaults[] = {
     {"OldFileDenied", Call::Access, 1, EACCES, 5},
     {"OldFileOnReadOnlyFs", Call::Access, 1, EROFS, 5},
     {"OpenOldFileTooManyFiles", Call::OpenExisting, 1, EMFILE, 4},
-    {"LockFails", Call::Flock, 1, ENOLCK, 33},
+    {"LockOfTheNewFileFails", Call::Flock, 1, ENOLCK, 33},
     {"CreateDeniedByDirectory", Call::CreateNew, 1, EACCES, 5},
     {"CreateOnFullDisk", Call::CreateNew, 1, ENOSPC, 112},
     {"CreateTooManyFiles", Call::CreateNew, 1, ENFILE, 4},
@@ -288,9 +288,9 @@ const SaveFault kSaveFaults[] = {
     {"OldFileBusy", Call::OpenExisting, 1, ETXTBSY, 32},
     {"LstatFails", Call::Lstat, 1, EIO, 1117},
     {"FchownFails", Call::Fchown, 1, EIO, 1117},
-    {"LockOfTheNewFileFails", Call::Flock, 2, ENOLCK, 33},
-    {"FstatOfTheNewFileFails", Call::Fstat, 2, EIO, 1117},
-    {"FstatForTheFolderTimeFails", Call::Fstat, 3, EIO, 1117},
+    {"LockOfTheOldFileFails", Call::Flock, 2, ENOLCK, 33},
+    {"FstatForTheFolderTimeFails", Call::Fstat, 2, EIO, 1117},
+    {"FstatOfTheOldFileFails", Call::Fstat, 3, EIO, 1117},
     {"SecondWriteTooBig", Call::Write, 3, EFBIG, 112},
 };
 
@@ -335,6 +335,39 @@ TEST_P(SaveFailure, OldFileStaysByteForByteAndNoTemporaryFileIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, SaveFailure, testing::ValuesIn(kSaveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a share's client refuses that takes nothing from the save: owners
+// and modes it does not keep at all (gvfs's FUSE mount says ENOSYS), for
+// which the server gives the new file its own; and a rename refused for a
+// moment, which is tried again.
+const SaveFault kShareRefusals[] = {
+    {"OwnerNotImplemented", Call::Fchown, 1, ENOSYS, 0},
+    // A colleague's copy has the old file open on the server for a moment.
+    {"RenameRefusedWhileAnotherClientReads", Call::Rename, 1, EBUSY, 0},
+    {"RenameRefusedAsTheFileExists", Call::Rename, 1, EEXIST, 0},
+    {"OwnerNotSupported", Call::Fchown, 1, EOPNOTSUPP, 0},
+    {"ModeNotImplemented", Call::Fchmod, 1, ENOSYS, 0},
+};
+
+class SaveOnAShare : public testing::TestWithParam<SaveFault> {};
+
+TEST_P(SaveOnAShare, GoesThroughWhatAClientRefuses) {
+    const SaveFault& fault = GetParam();
+    test::TempDirectory directory;
+    const auto path = directory / "Data.fmy";
+    test::writeBytes(path, "old\r\n");
+    StudentTable table;
+    table.SetCell(0, 1, "new");
+    test::FaultyFileOps ops;
+    ops.failOn(fault.call, fault.nth, fault.error);
+    DatabaseFile(ops).save(table, path, {.confirm = kYes});
+    EXPECT_EQ(ops.count(fault.call), fault.nth + (fault.call == Call::Rename ? 1 : 0));
+    EXPECT_EQ(test::readBytes(path).substr(0, 5), "new\r\n");
+    EXPECT_EQ(directory.entries(), std::set<std::string>{"Data.fmy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SaveOnAShare, testing::ValuesIn(kShareRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveFailureWithoutOldFile, LeavesNoFileAtAll) {

@@ -290,7 +290,7 @@ TEST(FileLock, ASaveStandsInItsLockFileFromItsFirstLineToTheRename) {
                       32);
             ++checks;
         }
-        if (call == Call::Write || call == Call::Fsync) {
+        if ((call == Call::Write && ops.count(Call::Write) > 0) || call == Call::Fsync) {
             // So is a writer of an earlier make, which locks the file itself.
             EXPECT_FALSE(OtherOpen(path).tryLock(LOCK_EX));
         }

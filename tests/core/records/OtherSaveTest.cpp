@@ -266,9 +266,11 @@ TEST(OtherSave, LinesPastTheTableCountAsTheFile) {
     EXPECT_EQ(test::changeOf(seen, path), Change::Newer);
 }
 
+#ifndef _WIN32
 // Another copy's save may land between this one's look at the file and its
 // lock, as two teachers save within the same second: the question comes
-// then, with nothing of this save in the folder while it waits.
+// then, with nothing of this save in the folder while it waits. (On Windows
+// the file held for the save shuts out another's as well as a second look.)
 class SaveBetweenTheLookAndTheLock : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SaveBetweenTheLookAndTheLock, IsAskedAbout) {
@@ -306,6 +308,7 @@ TEST_P(SaveBetweenTheLookAndTheLock, IsAskedAbout) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveBetweenTheLookAndTheLock, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Yes" : "No"; });
+#endif
 
 // A save keeps what it wrote as a load keeps what it read, up to the same
 // size; past it the record tells nothing, and another's save asks nothing.

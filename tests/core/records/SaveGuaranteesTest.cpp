@@ -251,7 +251,9 @@ TEST(SaveLitter, StaysWhenTheSaveCannotLock) {
     test::writeBytes(path, "old\r\n");
     test::writeBytes(directory / "Data.fmy.0123abcd.tmp", "maybe another save's");
     test::FaultyFileOps ops;
-    ops.failOn(Call::Flock, 1, EWOULDBLOCK);
+    // The old file's, after the new file's own: a writer of an earlier make
+    // holds it, and that save's temporary file may be this one.
+    ops.failOn(Call::Flock, 2, EWOULDBLOCK);
     EXPECT_THROW(DatabaseFile(ops).save(tableWith("new"), path, {.confirm = kYes}), EInOutError);
     EXPECT_EQ(directory.entries(), (std::set<std::string>{"Data.fmy", "Data.fmy.0123abcd.tmp"}));
 }
