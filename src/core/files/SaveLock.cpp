@@ -2,10 +2,13 @@
 #include "files/SaveLock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -234,8 +237,15 @@ bool SaveLock::isStale(const std::string& text, const struct stat& status,
         return false;  // another machine's, or one still being written
     }
     const std::string start = startOf(pid);
+    if (start.empty()) {
+        // Gone, or another user's, hidden where /proc is mounted with
+        // hidepid: the process itself is asked, though not when it began.
+        const long long number = std::strtoll(pid.c_str(), nullptr, 10);
+        return number <= 0 || number > std::numeric_limits<pid_t>::max() ||
+               (::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH);
+    }
     // This process saves one file at a time: its own lock is a left one.
-    return start.empty() || start != field("start") || pid == std::to_string(::getpid());
+    return start != field("start") || pid == std::to_string(::getpid());
 }
 
 }  // namespace marks
