@@ -10,9 +10,13 @@ wine=${1:?usage: wine-qtest.sh WINE TEST.exe [ARGS...]}
 test=${2:?usage: wine-qtest.sh WINE TEST.exe [ARGS...]}
 shift 2
 log=$(mktemp --tmpdir "$(basename "$test" .exe).XXXXXX.log")
-trap 'rm -f "$log"' EXIT
-# Wine sees the Linux root as drive Z:.
-"$wine" "$test" -o "Z:$log,txt" "$@"
+output=$(mktemp --tmpdir "$(basename "$test" .exe).XXXXXX.out")
+trap 'rm -f "$log" "$output"' EXIT
+# Wine sees the Linux root as drive Z:. What it says goes to a file, never to
+# ctest's pipe: a Wine service that this process starts (the desktop's
+# explorer.exe) inherits the pipe and keeps it open long after the test,
+# and ctest waits for it to close.
+"$wine" "$test" -o "Z:$log,txt" "$@" >"$output" 2>&1 </dev/null
 status=$?
-cat "$log"
+cat "$output" "$log"
 exit "$status"
