@@ -342,7 +342,11 @@ Section "Uninstall"
     !insertmacro REMAINING "$SMPROGRAMS\${SHORTCUT}"
     !insertmacro REMAINING "$SMPROGRAMS\${GUIDE_SHORTCUT}"
     !insertmacro REMAINING "$DESKTOP\${SHORTCUT}"
-    !insertmacro REMAINING "$INSTDIR\${UNINSTALLER}"
+    ; Run in place (_?=), as to wait for its exit code, it cannot remove its
+    ; own file, and whoever ran it so removes it.
+    ${If} $EXEPATH != "$INSTDIR\${UNINSTALLER}"
+        !insertmacro REMAINING "$INSTDIR\${UNINSTALLER}"
+    ${EndIf}
     ${If} $1 != ""
         MessageBox MB_OK|MB_ICONSTOP "Программа удалена, но не удалось удалить:$\r$\n$1$\r$\n$\r$\nИх можно удалить вручную." /SD IDOK
         SetErrorLevel ${EXIT_NOT_REMOVED}

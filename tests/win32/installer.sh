@@ -123,7 +123,7 @@ refused() {
     local code=$1 log=$2 status=0
     shift 2
     "$wine" "$@" >"$work/$log" 2>&1 || status=$?
-    [ $status -eq "$code" ] || fail_now "$(basename "$1") $* exited with $status, not $code (log: $work/$log)"
+    [ $status -eq "$code" ] || fail_now "$(basename "$1") ${*:2} exited with $status, not $code (log: $work/$log)"
 }
 
 # ended PID: the child PID has exited (a zombie until it is waited for).
@@ -157,6 +157,7 @@ box() {
     local log=$work/$1 n=$2 text=$3 said
     boxes_opened() { [ "$("${check[@]}" boxes "$log" | wc -l)" -ge "$n" ]; }
     await 60 "message box $n of $log" boxes_opened
+    import -window root "${log%.log}-box$n.png"
     said=$("${check[@]}" boxes "$log" | sed -n "${n}p")
     [ ${#said} -ge 40 ] && [[ $text == "$said"* ]] ||
         fail_now "message box $n of $log says «$said», not «$text»"
@@ -167,11 +168,12 @@ no_more_boxes() {
         fail_now "$1: more than $2 message boxes: $("${check[@]}" boxes "$work/$1")"
 }
 
-# program_open DIR: the program started from DIR, until its window is up.
+# program_open DIR [FILE]: the program started from DIR (as FILE there, not
+# marks.exe), until its window is up.
 program_window() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | tail -n 1; }
 program_shown() { [ -n "$(program_window)" ]; }
 program_open() {
-    "$wine" "$1/marks.exe" >>"$work/program.log" 2>&1 &
+    "$wine" "$1/${2:-marks.exe}" >>"$work/program.log" 2>&1 &
     program_pid=$!
     await 90 "the window of the program in $1" program_shown
 }
@@ -297,7 +299,42 @@ cmp -s "$work/marks.exe" "$custom_dir/marks.exe" || fail_now "the upgrade with t
 cmp -s "$work/user-table" "$custom_dir/Data.fmy" || fail_now "the upgrade with the program open changed Data.fmy"
 check_install "$custom_dir"
 
-# 3c. The uninstaller with the program open, run in place (_?=, so that its
+# 3c. What tells the program open: its mutex, which names its folder, even
+# when its file is no longer the one it was started from (Linux replaces it
+# under the running program, as Windows would not); without the mutex (an
+# earlier version's program), its file, which a running program keeps from
+# being opened for writing. A copy elsewhere, open, does not count.
+step "which open copy of the program counts"
+program_open "$custom_dir"
+mv "$custom_dir/marks.exe" "$work/running.exe"
+cp "$work/running.exe" "$custom_dir/marks.exe"
+before=$(snapshot "$custom_dir")
+refused 3 upgrade-open-mutex.log "$setup" /S "${custom_words[@]}"
+[ "$(snapshot "$custom_dir")" = "$before" ] || fail_now "the silent upgrade with the program open changed files"
+program_close
+rm "$work/running.exe"
+elsewhere=$work/elsewhere
+rm -rf "$elsewhere"
+mkdir "$elsewhere"
+# With a table: without one, the program starts with an error box.
+cp "$custom_dir/Data.fmy" "$elsewhere/"
+# The same file under another name and folder: the mutex is another's.
+ln "$custom_dir/marks.exe" "$elsewhere/old-marks.exe"
+program_open "$elsewhere" old-marks.exe
+# A new link is a change of the file.
+before=$(snapshot "$custom_dir")
+refused 3 upgrade-open-file.log "$setup" /S "${custom_words[@]}"
+[ "$(snapshot "$custom_dir")" = "$before" ] || fail_now "the silent upgrade with the program's file in use changed files"
+program_close
+rm "$elsewhere/old-marks.exe"
+cp "$custom_dir/marks.exe" "$elsewhere/marks.exe"
+program_open "$elsewhere"
+install upgrade-copy-open.log /S "${custom_words[@]}"
+[ "$(snapshot "$custom_dir")" != "$before" ] || fail_now "the upgrade with a copy of the program open elsewhere changed nothing"
+program_close
+check_install "$custom_dir"
+
+# 3d. The uninstaller with the program open, run in place (_?=, so that its
 # code is its own, not that of the copy in %TEMP% it otherwise starts),
 # changes nothing either.
 read -ra in_place <<<"_?=$custom_windows"
@@ -309,7 +346,7 @@ refused 3 uninstall-open.log "$custom_dir/uninstall.exe" /S "${in_place[@]}"
 "${check[@]}" registry "$WINEPREFIX" present "$custom_dir" "$setup" || fail_now "the uninstall entry after the refused uninstall"
 program_close
 
-# 3d. A file the uninstaller cannot remove (the guide's folder, made
+# 3e. A file the uninstaller cannot remove (the guide's folder, made
 # read-only): it says so and fails, keeping its entry, itself and the
 # shortcuts, so that it can be run again.
 step "silent uninstall that cannot remove the guide"
