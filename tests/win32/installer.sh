@@ -130,10 +130,13 @@ refused() {
 ended() { [ ! -e "/proc/$1" ] || [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 
 # shown LOG PROGRAM ARGUMENTS...: a run that shows its pages, in the
-# background (shown_pid), with each message box's text traced into LOG.
+# background (shown_pid), with each message box's text traced into LOG; the
+# pointer in the middle of the screen, where its pages and boxes open (see key).
 shown() {
-    local log=$1
+    local log=$1 width height
     shift
+    read -r width height < <(xdotool getdisplaygeometry)
+    xdotool mousemove $((width / 2)) $((height / 2))
     WINEDEBUG=+msgbox "$wine" "$@" >"$work/$log" 2>&1 &
     shown_pid=$!
 }
