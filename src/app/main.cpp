@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
+#include "platform/InstallMutex.h"
 #include "platform/PlatformEnvironment.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -31,6 +32,7 @@ struct Windows {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    marks::gui::InstallMutex::hold();
     marks::gui::PlatformEnvironment::prepareBeforeApplication();
     marks::gui::Application application(argc, argv);
     Windows windows;

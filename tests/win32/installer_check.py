@@ -3,14 +3,16 @@
 target inside the .lnk (as lnkinfo reads it), the uninstall entry in the
 prefix's registry (as Wine's reg query shows it, MARKS_WINE the loader, with
 the prefix's server up), and the version the setup carries (as pefile reads
-it). Windows paths are followed into the prefix's drive_c as Windows follows
-them: letter case does not matter.
+it), and what the message boxes of a run said (as Wine traces them, with
+WINEDEBUG=+msgbox). Windows paths are followed into the prefix's drive_c as
+Windows follows them: letter case does not matter.
 
   installer_check.py shortcut PREFIX LNK INSTALL_DIR ANSI_CODEPAGE
   installer_check.py registry PREFIX present INSTALL_DIR SETUP_EXE
   installer_check.py registry PREFIX absent
   installer_check.py quiet-uninstall PREFIX     (its words, NUL-separated)
   installer_check.py account PREFIX NAME
+  installer_check.py boxes LOG                  (each box's text, one a line)
 
 Each check exits 1 with the reason at its first fault."""
 
@@ -266,6 +268,30 @@ def check_account(prefix, name):
             raise Fault(f"{value} {folder!r} is not a folder in {profile}")
 
 
+# Wine's trace of a box as it opens: its text as a C string, cut after some
+# 80 characters (then followed by "...").
+BOX = re.compile(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"')
+ESCAPE = re.compile(r"\\([0-9a-fA-F]{4}|x[0-9a-fA-F]{2}|.)")
+NAMED_ESCAPES = {"n": "\n", "r": "\r", "t": "\t"}
+
+
+def box_texts(log):
+    """The texts of the boxes traced in LOG, in the order they opened, each
+    on one line (its line ends as spaces)."""
+    with open(log, "rb") as trace:
+        text = trace.read().decode("utf-8", "replace")
+
+    def unescape(match):
+        code = match.group(1)
+        if len(code) == 4:
+            return chr(int(code, 16))
+        if code.startswith("x") and len(code) == 3:
+            return chr(int(code[1:], 16))
+        return NAMED_ESCAPES.get(code, code)
+
+    return [re.sub(r"\s+", " ", ESCAPE.sub(unescape, said)) for said in BOX.findall(text)]
+
+
 def main(argv):
     try:
         if argv[:1] == ["shortcut"] and len(argv) == 5:
@@ -282,6 +308,9 @@ def main(argv):
             sys.stdout.write("\0".join(quoted_command(values["QuietUninstallString"])) + "\0")
         elif argv[:1] == ["account"] and len(argv) == 3:
             check_account(argv[1], argv[2])
+        elif argv[:1] == ["boxes"] and len(argv) == 2:
+            for said in box_texts(argv[1]):
+                print(said)
         else:
             sys.exit(__doc__)
     except Fault as fault:

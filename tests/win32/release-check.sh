@@ -6,8 +6,8 @@
 #     and the teacher's guide, in the installer too (guide-check.sh);
 #   - marks.exe a 64-bit GUI program that needs only Windows' own DLLs, with
 #     its icon (16 to 256 px), its version (the description in Russian) and
-#     its manifest (Windows 10/11, per-monitor DPI v2, common controls 6,
-#     asInvoker);
+#     its manifest (Windows 7, 8, 8.1 and 10/11, per-monitor DPI v2 with
+#     the older systems' dpiAware beside it, common controls 6, asInvoker);
 #   - the readme in UTF-8 with a byte order mark and Windows line ends,
 #     opening with its title: the licence line, which Notepad would show
 #     first, is its last line.
@@ -56,6 +56,7 @@ echo "marks.exe: 64-bit GUI program, $(stat -c %s "$exe") bytes, imports only: $
 # The resources, as pefile (Debian's python3-pefile) reads them.
 /usr/bin/python3 - "$exe" <<'PY' || exit 1
 import struct, sys
+from xml.etree import ElementTree
 import pefile
 
 exe = pefile.PE(sys.argv[1])
@@ -81,11 +82,28 @@ version = "\n".join(strings)
 for text in ("Успеваемость по районам", "GPL-3.0-or-later", "marks.exe", "1.0"):
     if text not in version:
         raise SystemExit("FAIL: the version resource lacks %r" % text)
-manifest = b"".join(leaves("RT_MANIFEST")).decode("utf-8")
-for text in ('level="asInvoker"', "PerMonitorV2", "Microsoft.Windows.Common-Controls",
-             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
-    if text not in manifest:
+manifests = list(leaves("RT_MANIFEST"))
+if len(manifests) != 1:
+    raise SystemExit("FAIL: marks.exe carries %d manifests, not one" % len(manifests))
+manifest = ElementTree.fromstring(manifests[0])
+def found(tag):
+    return [e for e in manifest.iter() if e.tag.rpartition("}")[2] == tag]
+for text in ('level="asInvoker"', "Microsoft.Windows.Common-Controls"):
+    if text not in manifests[0].decode("utf-8"):
         raise SystemExit("FAIL: the manifest lacks %s" % text)
+# Windows gives a program the behaviour of the newest system its manifest
+# names, and of Vista to one that names none.
+systems = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
+           "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10/11"}
+named = {e.get("Id", "").lower() for e in found("supportedOS")}
+if named != set(systems):
+    raise SystemExit("FAIL: the manifest names the systems %s, not Windows %s"
+                     % (sorted(named), ", ".join(systems.values())))
+# Per monitor (v2) where dpiAwareness is read (Windows 10); before it, dpiAware.
+awareness = [e.text.strip().lower() for e in found("dpiAwareness")]
+aware = [e.text.strip().lower() for e in found("dpiAware")]
+if awareness != ["permonitorv2"] or aware != ["true/pm"]:
+    raise SystemExit("FAIL: the manifest's DPI awareness is dpiAwareness %s, dpiAware %s" % (awareness, aware))
 print("marks.exe: icon %s px, version and manifest as they should be" % sizes)
 PY
 
