@@ -24,9 +24,6 @@ portable_prepare
 mapfile -t portable_arguments < <(portable_cmake_arguments)
 floor=(/usr/bin/python3 "$root/scripts/elf_floor.py")
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-eval "$(dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -34,33 +31,11 @@ fi
 mkdir -p "$out"
 rm -rf "$out"/marks-*-portable.tar.gz "$out"/marks_*~portable*
 
-# The folder.
-build=$out/portable-folder
-(cd "$root" && cmake --preset portable-release -B "$build" --fresh "${launcher[@]}" "${portable_arguments[@]}" \
-    "$@" >/dev/null)
-cmake --build "$build" --parallel "$(nproc)"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-name=marks-$version-linux-$(uname -m)-portable
-stage=$out/portable/$name
-rm -rf "$out/portable"
-cmake --install "$build" --prefix "$stage" --strip >/dev/null
-# What is linked in, with its licence: Qt (and the copies it carries), the
-# C++ library, GMP, MPFR and libxlsxwriter.
-mkdir -p "$stage/licences"
-# Qt is the host's version, from the same source package.
-cp /usr/share/doc/libqt6core6/copyright "$stage/licences/qt6-base.copyright"
-for package in libstdc++6 libgcc-s1 libgmp10 libmpfr6; do
-    cp "$MARKS_SYSROOT/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
-done
-cp "$portable_deps/libxlsxwriter.License.txt" "$stage/licences/"
-# And what the program carries as resources: the face and Qt's Russian texts.
-for package in fonts-liberation2 qt6-translations-l10n; do
-    cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
-done
-tar -C "$out/portable" --owner=0 --group=0 --numeric-owner -czf "$out/$name.tar.gz" "$name"
-"${floor[@]}" "$out/$name.tar.gz"
+version=$(sed -n 's/^project(marks VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || fail_now "no version in CMakeLists.txt's project()"
 
-# The package, built from the sources as git knows them in a folder of its own.
+# The package, built with Debian's flags from the sources as git knows them,
+# in a folder of their own.
 tree=$(mktemp -d "$out/portable-deb.XXXXXX")
 on_exit rm -rf "$tree"
 source_tree=$tree/marks-$version
@@ -89,8 +64,34 @@ if ! (cd "$source_tree" && env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
 fi
 deb=marks_${package_version}_$(dpkg --print-architecture).deb
 cp "$tree/$deb" "$out/$deb"
-shots=$source_tree/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/docs/guide/shots
+obj=$source_tree/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+shots=$obj/docs/guide/shots
 rm -rf "$out/marks_${package_version}_amd64.shots"
 [ ! -d "$shots" ] || cp -r "$shots" "$out/marks_${package_version}_amd64.shots"
 "${floor[@]}" "$out/$deb"
+
+# The folder: the package's own build, installed in the folder layout. The
+# layout says where the files go, not how they are made, so nothing is built
+# twice.
+cmake -DMARKS_INSTALL_LAYOUT=folder "$obj" >/dev/null
+cmake --build "$obj" --parallel "$(nproc)" >/dev/null
+name=marks-$version-linux-$(uname -m)-portable
+stage=$out/portable/$name
+rm -rf "$out/portable"
+cmake --install "$obj" --prefix "$stage" --strip >/dev/null
+# What is linked in, with its licence: Qt (and the copies it carries), the
+# C++ library, GMP, MPFR and libxlsxwriter.
+mkdir -p "$stage/licences"
+# Qt is the host's version, from the same source package.
+cp /usr/share/doc/libqt6core6/copyright "$stage/licences/qt6-base.copyright"
+for package in libstdc++6 libgcc-s1 libgmp10 libmpfr6; do
+    cp "$MARKS_SYSROOT/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
+done
+cp "$portable_deps/libxlsxwriter.License.txt" "$stage/licences/"
+# And what the program carries as resources: the face and Qt's Russian texts.
+for package in fonts-liberation2 qt6-translations-l10n; do
+    cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.copyright"
+done
+tar -C "$out/portable" --owner=0 --group=0 --numeric-owner -czf "$out/$name.tar.gz" "$name"
+"${floor[@]}" "$out/$name.tar.gz"
 ls -l "$out/$name.tar.gz" "$out/$deb"

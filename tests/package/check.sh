@@ -362,7 +362,7 @@ for release in $(debian_releases) portable; do
     packages+=("$work/deb-$release" "${deb%.deb}.shots")
 done
 bash "$here/guide-check.sh" trees "$dir" "$work/system" "$folder" \
-    "$work/tar/marks-$version-linux-$(uname -m)" "$portable" "$dir/portable-folder/docs/guide/shots" \
+    "$work/tar/marks-$version-linux-$(uname -m)" "$portable" "$(package_for portable | sed 's/\.deb$/.shots/')" \
     "${packages[@]}" || fail_later "the guide"
 
 end_checks
