@@ -18,7 +18,8 @@ windows_configure() {
     # Keyed by what builds them, so that a machine with an older set
     # builds the new one beside it.
     deps=${MARKS_WINDOWS_DEPS:-$windows_cache/windows-deps-$(cat "$root/scripts/win32-deps.sh" \
-        "$root/cmake/x86_64-w64-mingw32.cmake" "$root"/scripts/patches/* | sha256sum | cut -c1-12)}
+        "$root/cmake/x86_64-w64-mingw32.cmake" "$root"/scripts/patches/libxlsxwriter-*.patch |
+        sha256sum | cut -c1-12)}
     "$root/scripts/win32-deps.sh" "$deps"
     qt=$("$root/scripts/win32-qt.sh" "$windows_cache")
     if command -v ccache >/dev/null; then
