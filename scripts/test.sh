@@ -29,7 +29,7 @@
 #            Wine, the window tests a second time as on Windows 7; then the
 #            zip and the installer, their import tables held to Windows 7 SP1,
 #            and the installer, the program and the uninstaller run end to
-#            end in a fresh prefix
+#            end in a fresh prefix, then in one that says it is Windows 7
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -203,10 +203,16 @@ config_windows() {
         "$root"/build-windows-release/out/marks-*-windows-x86_64.zip \
         "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe
     [ -x "$root/build-tests/marks" ] || build_gcc
-    MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
-        "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
-        "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
-        "$root/tests/win32/program-run.sh"
+    local windows
+    # Once in Wine's own version of Windows, once with Wine telling the
+    # programs they run on Windows 7 SP1.
+    for windows in "" win7; do
+        MARKS_WINE_WINDOWS=$windows MARKS_LINUX_PROGRAM="$root/build-tests/marks" \
+            MARKS_SHOTS="$root/build-windows-release/shots${windows:+-$windows}" \
+            "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
+            "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
+            "$root/tests/win32/program-run.sh"
+    done
 }
 
 configs=("$@")

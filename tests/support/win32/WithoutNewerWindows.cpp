@@ -9,10 +9,14 @@
 // 7's under Wine, which starts every process per-monitor aware already.)
 #include <QtGlobal>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 extern "C" QFunctionPointer (*qt_windowsNewerFunctionLookup)(const wchar_t* library,
                                                              const char* function);
@@ -21,19 +25,33 @@ namespace {
 
 // What every start of the windows plugin looks up: the pointer input, the
 // DPI awareness (refused both, it falls back on SetProcessDPIAware) and the
-// screen's DPI (refused, it reads the screen's device context).
+// screen's DPI (refused, it reads the screen's device context). A test
+// names more in MARKS_TEST_REFUSED, separated by commas.
 constexpr const char* kAskedAtStart[] = {"GetPointerType", "SetProcessDpiAwarenessContext",
                                          "SetProcessDpiAwareness", "GetDpiForMonitor"};
 
-std::atomic<unsigned> refusedAtStart{0};
+std::mutex refusedLock;
+std::set<std::string> refused;
 
 QFunctionPointer findNothing(const wchar_t*, const char* function) {
-    for (std::size_t i = 0; i < std::size(kAskedAtStart); ++i) {
-        if (std::strcmp(function, kAskedAtStart[i]) == 0) {
-            refusedAtStart |= 1U << i;
+    const std::lock_guard<std::mutex> hold(refusedLock);
+    refused.insert(function);
+    return nullptr;
+}
+
+std::vector<std::string> expectedRefusals() {
+    std::vector<std::string> names(std::begin(kAskedAtStart), std::end(kAskedAtStart));
+    if (const char* more = std::getenv("MARKS_TEST_REFUSED")) {
+        std::string list = more;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(',', start), list.size());
+            if (end > start) {
+                names.push_back(list.substr(start, end - start));
+            }
+            start = end + 1;
         }
     }
-    return nullptr;
+    return names;
 }
 
 struct WithoutNewerWindows {
@@ -49,9 +67,10 @@ struct WithoutNewerWindows {
         if (!active) {
             return;
         }
-        for (std::size_t i = 0; i < std::size(kAskedAtStart); ++i) {
-            if ((refusedAtStart & (1U << i)) == 0) {
-                std::fprintf(stderr, "FAIL: Qt never looked up %s\n", kAskedAtStart[i]);
+        const std::lock_guard<std::mutex> hold(refusedLock);
+        for (const std::string& name : expectedRefusals()) {
+            if (refused.count(name) == 0) {
+                std::fprintf(stderr, "FAIL: Qt never looked up %s\n", name.c_str());
                 std::_Exit(1);
             }
         }
