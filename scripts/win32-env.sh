@@ -25,8 +25,10 @@ windows_configure() {
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
-    # Qt's moc, rcc and uic are the host's, of the same version.
-    (cd "$root" && cmake --preset "$preset" -B "$build" "${launcher[@]}" \
+    # Qt's moc, rcc and uic are the host's, of the same version. Its
+    # packages are found anew each time: a build folder would otherwise keep
+    # the Qt it first found after another is built beside it.
+    (cd "$root" && cmake --preset "$preset" -B "$build" "${launcher[@]}" -U 'Qt6*_DIR' \
         -DMARKS_WINDOWS_PREFIX="$deps;$qt" \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
         "$@" >/dev/null)
