@@ -31,8 +31,10 @@
 #            (or through sudo)
 #   windows  the whole program and its tests cross-built for 64-bit Windows
 #            (with Qt built for Windows once per machine), the tests run under
-#            Wine; then the zip and the installer, and the installer, the
-#            program and the uninstaller run end to end in a fresh prefix
+#            Wine, the window tests a second time as on Windows 7; then the
+#            zip and the installer, their import tables held to Windows 7 SP1,
+#            and the installer, the program and the uninstaller run end to
+#            end in a fresh prefix, then in one that says it is Windows 7
 # With arguments, only the configurations named. Warnings fail the builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -200,16 +202,30 @@ config_share() {
 # The end-to-end run holds the saved table against the Linux build's.
 config_windows() {
     "$root/scripts/win32-tests.sh" "$root/build-windows"
+    # The window tests again as on Windows 7: Qt finds none of the newer
+    # functions it looks up (tests/support/win32/WithoutNewerWindows.cpp).
+    MARKS_TEST_WITHOUT_NEWER_WINDOWS=1 "$root/scripts/win32-tests.sh" "$root/build-windows" -L gui
     # The guide's pictures come from the Linux program: the GCC build's serve.
     [ -f "$root/build-tests/docs/guide/html/index.html" ] || build_gcc
     local guide=$root/build-tests/docs/guide/html
     MARKS_GUIDE_DIR="$guide" "$root/scripts/win32-release.sh" "$root/build-windows-release/out"
     MARKS_GUIDE_DIR="$guide" "$root/tests/win32/release-check.sh" "$root/build-windows-release/out"
+    # Windows 7 SP1 has every DLL and function that the files of the zip and
+    # of the installer (itself and what it installs) import.
+    /usr/bin/python3 "$root/scripts/win7_imports.py" \
+        "$root"/build-windows-release/out/marks-*-windows-x86_64.zip \
+        "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe
     [ -x "$root/build-tests/marks" ] || build_gcc
-    MARKS_LINUX_PROGRAM="$root/build-tests/marks" MARKS_SHOTS="$root/build-windows-release/shots" \
-        "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
-        "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
-        "$root/tests/win32/program-run.sh"
+    local windows
+    # Once in Wine's own version of Windows, once with Wine telling the
+    # programs they run on Windows 7 SP1.
+    for windows in "" win7; do
+        MARKS_WINE_WINDOWS=$windows MARKS_LINUX_PROGRAM="$root/build-tests/marks" \
+            MARKS_SHOTS="$root/build-windows-release/shots${windows:+-$windows}" \
+            "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
+            "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
+            "$root/tests/win32/program-run.sh"
+    done
 }
 
 configs=("$@")

@@ -3,7 +3,9 @@
 # Builds Qt for 64-bit Windows from Debian's own qt6-base source package (the
 # host Qt's version, whose moc, rcc and uic it uses) with Debian's MinGW-w64:
 # static, release, size-optimised, with only what the program and its window
-# tests use. Debian ships no Qt for MinGW. Done once per version and options:
+# tests use, changed so that it loads on Windows 7 SP1 (scripts/patches/
+# qt6-base-*.patch, which says why). Debian ships no Qt for MinGW. Done once
+# per version, options and patches:
 # a prefix that already has it is left as it is.
 # Usage: win32-qt.sh CACHE_DIR   (prints the prefix it built or found)
 set -euo pipefail
@@ -11,8 +13,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache=${1:?usage: win32-qt.sh CACHE_DIR}
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-# Keyed by the version and by this script and the toolchain, which hold the options.
-key=$(cat "$0" "$root/cmake/x86_64-w64-mingw32.cmake" | sha256sum | cut -c1-12)
+# Keyed by the version and by this script, the toolchain and the patches,
+# which hold the options and the changes.
+key=$(cat "$0" "$root/cmake/x86_64-w64-mingw32.cmake" "$root"/scripts/patches/qt6-base-*.patch |
+    sha256sum | cut -c1-12)
 prefix="$cache/qt-${version//[^A-Za-z0-9.+-]/_}-$key"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
@@ -25,6 +29,9 @@ trap 'rm -rf "$work"' EXIT
 "$root/scripts/apt-sources.sh" deb-src qt6-base >&2
 (cd "$work" && apt-get source --download-only -qq "qt6-base=$version" >/dev/null 2>&1 &&
     dpkg-source --no-check -x qt6-base_*.dsc src >/dev/null)
+for change in "$root"/scripts/patches/qt6-base-*.patch; do
+    patch -d "$work/src" -p1 --quiet <"$change"
+done
 
 # What the program uses: Core, Gui, Widgets, PrintSupport and Test, the
 # windows platform plugin and styles, the JPEG reader (bundled libjpeg, as

@@ -18,6 +18,9 @@ export MARKS_WINE=$wine
 # dialogs and the message boxes look for Cyrillic letters; one wineserver
 # kept up until the driver ends, so that each process starts in a tenth of a
 # second instead of more than one. Fails when wineboot cannot make it.
+# MARKS_WINE_WINDOWS (win7, win81, win10...) is the version of Windows the
+# prefix tells its programs it is (winecfg -v), which the prefix keeps;
+# Wine's own otherwise.
 wine_prefix() {
     mkdir -p "$1"
     # Wine takes only an absolute prefix.
@@ -28,6 +31,9 @@ wine_prefix() {
     "$wineserver" -p 2>/dev/null || true
     on_exit wine_stop
     "$wine" wineboot --init >/dev/null 2>&1 || return 1
+    if [ -n "${MARKS_WINE_WINDOWS:-}" ]; then
+        "$wine" winecfg -v "$MARKS_WINE_WINDOWS" >/dev/null 2>&1 || return 1
+    fi
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }

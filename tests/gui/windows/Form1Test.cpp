@@ -488,7 +488,9 @@ class Form1Test : public QObject {
         TForm2 form2(form3);
         TForm1 form(form2);
         startUp(form);
-        for (const QPoint at : {QPoint(400, 440), QPoint(5, 5), QPoint(795, 300)}) {
+        // The right edge by the window's own width: a frame of Windows 7 takes
+        // a few of the 800 pixels that Windows 10's invisible border leaves.
+        for (const QPoint at : {QPoint(400, 440), QPoint(5, 5), QPoint(form.width() - 5, 300)}) {
             QWidget* under = form.childAt(at);
             QVERIFY(under != nullptr);
             QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&form, at));
