@@ -98,7 +98,7 @@ config_soft() {
 config_aarch64() {
     "$root/scripts/build.sh" aarch64 "${launcher[@]}"
     run_ctest "$root/build-aarch64" --timeout 600 \
-        -E '^(FileLock\.ALockHeldByAnotherProcessStopsASaveWithCode32|Permissions\..*|(Kinds/)?SpecialFile\..*|(Files/)?SharedByAGroup\..*|(Edges/)?LoadMemoryBound\..*)$'
+        -E '^(FileLock\.(ASaveStandsInItsLockFileFromItsFirstLineToTheRename|AnotherProcessKilledInItsSaveHindersNoLaterSave)|(Holders/)?LockFile\..*|Permissions\..*|(Kinds/)?SpecialFile\..*|(Files/)?SharedByAGroup\..*|(Edges/)?LoadMemoryBound\..*)$'
 }
 
 # Each libFuzzer target for about a minute; longer: scripts/fuzz.sh SECONDS.
