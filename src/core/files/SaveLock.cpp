@@ -183,7 +183,7 @@ bool SaveLock::create() {
         error = handle.close();
     }
     if (error != 0) {
-        handle.close();
+        handle.close();  // after a failed write: a share will not remove an open file
         ops_.unlink(name_.c_str());
         held_ = false;
         IoErrorCode::raise(error);

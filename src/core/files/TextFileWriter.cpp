@@ -302,11 +302,8 @@ void TextFileWriter::State::keepOwnerAndMode() {
     // write, and the file becomes theirs, as any file they create does: the
     // refused owner must not take the group with it. The owner comes first:
     // a change of owner can clear mode bits.
-    if (ops_.fchown(file_.get(), status.st_uid, status.st_gid) != 0) {
+    if (ops_.fchown(file_.get(), status.st_uid, status.st_gid) != 0 && !keepsNoOwners(errno)) {
         if (errno != EPERM) {
-            if (keepsNoOwners(errno)) {
-                return;
-            }
             fail(errno);
         }
         if (ops_.fchown(file_.get(), static_cast<uid_t>(-1), status.st_gid) != 0 &&
