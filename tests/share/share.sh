@@ -20,7 +20,13 @@ source "$here/../../scripts/lib/harness.sh"
 fail_label=share
 
 [ "$(id -u)" = 0 ] || fail_now "run as root: FUSE and CIFS mounts, and a read-only bind mount"
-for tool in smbd smbclient smbnetfs gio fusermount; do
+# A network of its own: port 445 on a loopback that neither the machine's
+# own Samba nor another run of this driver listens on.
+if [ -z "${MARKS_SHARE_OWN_NETWORK:-}" ]; then
+    MARKS_SHARE_OWN_NETWORK=1 exec unshare --net -- "$0" "$@"
+fi
+ip link set lo up
+for tool in smbd smbclient smbnetfs gio fusermount unshare ip; do
     command -v "$tool" >/dev/null || fail_now "$tool is missing (scripts/packages.txt)"
 done
 gvfsd=/usr/libexec/gvfsd

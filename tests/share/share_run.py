@@ -68,6 +68,14 @@ class Run:
                  lambda: True if copy.row(0) == self.first_row else None, seconds=30)
         return copy
 
+    @staticmethod
+    def answers(path):
+        try:
+            with open(os.path.join(path, "marks"), "rb") as f:
+                return True if f.read(4) == b"\x7fELF" else None
+        except OSError:
+            return None
+
     def said(self, mount, step, text):
         self.messages.write("%s, %s: %s\n" % (mount, step, text.replace("\n", " / ")))
         self.messages.flush()
@@ -76,7 +84,13 @@ class Run:
     def confirm(copy, yes):
         """Presses the confirmation's «Yes» and waits for it to close."""
         confirmation = copy.box()
-        yes.queryAction().doAction(0)
+        try:
+            yes.queryAction().doAction(0)
+        except Exception:
+            if copy.process.poll() is not None:
+                fail("%s ended (%d) before its «Yes» was pressed"
+                     % (copy.name, copy.process.returncode))
+            raise
         wait_for("the confirmation to close", lambda: None if showing(confirmation) else True)
 
     def dismiss(self, copy, text):
@@ -191,10 +205,22 @@ class Run:
               "minutes ago gives way" % (mount, told_after))
 
     def server_gone(self, mount, path):
+        # The client may still be finding the server again after the last
+        # mount's turn: the teacher starts the program once it answers.
+        wait_for(mount + " to answer again", lambda: self.answers(path), seconds=60)
         self.write(self.loaded)
         copy = self.start(mount, path)
         yes = copy.ask_to_save()
+        # What the client has cached of the program's file is dropped with
+        # the server, as a PC short of memory drops it: the pages of the
+        # program not yet read can no longer be read from anywhere.
+        program = os.open(os.path.join(path, "marks"), os.O_RDONLY)
         subprocess.run([self.stop_server], check=True)
+        os.posix_fadvise(program, 0, 0, os.POSIX_FADV_DONTNEED)
+        try:
+            os.close(program)
+        except OSError:
+            pass
         started = time.time()
         self.confirm(copy, yes)
         text = copy.box_after(90)

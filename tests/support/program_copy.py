@@ -76,6 +76,8 @@ class Copy:
         """The text of a box that shows within `seconds`, or None."""
         deadline = time.time() + seconds
         while time.time() < deadline:
+            if self.process.poll() is not None:
+                fail("%s ended (%d) while a box was awaited" % (self.name, self.process.returncode))
             text = self.box_text()
             if text is not None:
                 return text

@@ -7,7 +7,8 @@
 #   - marks.exe a 64-bit GUI program that needs only Windows' own DLLs, with
 #     its icon (16 to 256 px), its version (the description in Russian) and
 #     its manifest (Windows 7, 8, 8.1 and 10/11, per-monitor DPI v2 with
-#     the older systems' dpiAware beside it, common controls 6, asInvoker);
+#     the older systems' dpiAware beside it, common controls 6, asInvoker),
+#     to be run from the paging file when started from the network;
 #   - the readme in UTF-8 with a byte order mark and Windows line ends,
 #     opening with its title: the licence line, which Notepad would show
 #     first, is its last line.
@@ -60,6 +61,12 @@ from xml.etree import ElementTree
 import pefile
 
 exe = pefile.PE(sys.argv[1])
+# Started from the school's server, it is read whole into the paging file.
+for flag in ("IMAGE_FILE_NET_RUN_FROM_SWAP", "IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP"):
+    if not exe.FILE_HEADER.Characteristics & pefile.IMAGE_CHARACTERISTICS[flag]:
+        raise SystemExit("FAIL: marks.exe lacks %s" % flag)
+if exe.OPTIONAL_HEADER.CheckSum != exe.generate_checksum():
+    raise SystemExit("FAIL: marks.exe's checksum is not its own")
 resources = getattr(exe, "DIRECTORY_ENTRY_RESOURCE", None)
 def leaves(kind):
     for entry in resources.entries if resources else []:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/LibraryFile.h"
 
+#include "platform/MappedFiles.h"
+
 #include <dlfcn.h>
 #include <elf.h>
 
@@ -100,7 +102,11 @@ LibraryFile::Status LibraryFile::load() {
     // no other folder. Every symbol now, so that a library it lacks fails
     // here and not in the middle of a call.
     handle_ = dlopen(QFile::encodeName(path_).constData(), RTLD_NOW | RTLD_LOCAL);
-    return handle_ != nullptr ? Status::Loaded : Status::NotLoaded;
+    if (handle_ == nullptr) {
+        return Status::NotLoaded;
+    }
+    MappedFiles::keepRemoteInMemory();
+    return Status::Loaded;
 }
 
 void LibraryFile::unload() {
