@@ -228,8 +228,42 @@ config_windows() {
     done
 }
 
+# The chroots that package, debian and portable use, made in the background
+# while the first configurations build: making one is mostly waiting for the
+# archive and the disk. scripts/debian-chroot.sh makes each under a lock, so
+# a configuration that needs one before it is made waits for it, and one
+# that failed here is made again there, where its failure is told.
+prefetch_chroots() {
+    local sudo=() release
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo -n --preserve-env=MARKS_CHROOTS)
+    "${sudo[@]}" true 2>/dev/null || return 0
+    (
+        source "$root/scripts/debian-chroot.sh"
+        source "$root/scripts/portable-env.sh"
+        for release in $(debian_releases); do
+            "${sudo[@]}" "$root/scripts/debian-chroot.sh" build "$release" || true
+        done
+        "${sudo[@]}" "$root/scripts/debian-chroot.sh" sysroot "$portable_release" || true
+        for release in $(debian_releases) "$portable_release"; do
+            "${sudo[@]}" "$root/scripts/debian-chroot.sh" test "$release" || true
+        done
+    ) >"${TMPDIR:-/tmp}/marks-chroots-prefetch.log" 2>&1 &
+    prefetching=$!
+}
+
 configs=("$@")
 [ ${#configs[@]} -gt 0 ] || configs=(gcc clang soft aarch64 windows fuzz monkey package debian portable spreadsheet share)
+prefetching=""
+for config in "${configs[@]}"; do
+    case "$config" in
+        package | debian | portable)
+            prefetch_chroots
+            break
+            ;;
+    esac
+done
+# Never left behind by a run that stops early.
+trap '[ -z "$prefetching" ] || kill "$prefetching" 2>/dev/null || true' EXIT
 total=$(date +%s)
 for config in "${configs[@]}"; do
     echo "=== $config"
