@@ -21,24 +21,47 @@ cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/artifacts"
-failed=0
-for seeds in "$root"/fuzz/corpus/*/; do
-    name=$(basename "$seeds")
+# One target for its time; its line of the summary goes to NAME.result.
+fuzz_one() {
+    local name=$1 seeds=$2 target corpus log status runs
     target=$build/fuzz_$name
-    [ -x "$target" ] || { echo "fuzz: no target for $name"; failed=1; continue; }
+    log=$build/$name.log
+    if [ ! -x "$target" ]; then
+        echo "fuzz: no target for $name" >"$build/$name.result"
+        return 1
+    fi
     corpus=$build/corpus/$name
     mkdir -p "$corpus"
-    log=$build/$name.log
     if "$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$name-" >"$log" 2>&1; then
         status=passed
     else
         status=FAILED
-        failed=1
-        tail -n 60 "$log"
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    echo "fuzz: $name $status, ${runs:-?} executions in ${seconds} s, corpus $(ls "$corpus" | wc -l) inputs"
+    echo "fuzz: $name $status, ${runs:-?} executions in ${seconds} s, corpus $(ls "$corpus" | wc -l) inputs" \
+        >"$build/$name.result"
+    [ "$status" = passed ]
+}
+
+# The targets run side by side: each is one process bound by its time, so
+# that the whole run takes one target's time on a machine of any size.
+names=()
+pids=()
+for seeds in "$root"/fuzz/corpus/*/; do
+    name=$(basename "$seeds")
+    names+=("$name")
+    fuzz_one "$name" "$seeds" &
+    pids+=($!)
+done
+failed=0
+for index in "${!names[@]}"; do
+    name=${names[$index]}
+    if ! wait "${pids[$index]}"; then
+        failed=1
+        [ ! -f "$build/$name.log" ] || tail -n 60 "$build/$name.log"
+    fi
+    cat "$build/$name.result"
 done
 exit "$failed"

@@ -48,6 +48,41 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR=$root
 fi
 
+# side_by_side FUNCTION ARGUMENT... -- ITEM...: FUNCTION ARGUMENT... ITEM for
+# every item at once, each in a lane of its own, its output kept apart and
+# told in the items' order once all have ended; fails when any did. For the
+# end-to-end runs of each release, each in a chroot of its own and mostly
+# waiting on the program.
+side_by_side() {
+    local function=$1 fixed=() item index status=0 logs pids=()
+    shift
+    while [ "$1" != -- ]; do
+        fixed+=("$1")
+        shift
+    done
+    shift
+    logs=$(mktemp -d)
+    for item in "$@"; do
+        "$function" "${fixed[@]}" "$item" >"$logs/${#pids[@]}.log" 2>&1 &
+        pids+=($!)
+    done
+    for index in "${!pids[@]}"; do
+        wait "${pids[$index]}" || status=1
+        cat "$logs/$index.log"
+    done
+    rm -rf "$logs"
+    return "$status"
+}
+
+# as_root COMMAND...: COMMAND as root, through sudo when the run is not.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
 run_ctest() {
     ctest --test-dir "$1" --output-on-failure --parallel "$jobs" "${@:2}"
 }
@@ -129,8 +164,7 @@ config_package() {
 # The packages are those package made in this run, or else built afresh; the
 # bundled folder is the one package made, made now when there is none.
 config_debian() {
-    local dir=$root/build-package release deb began linted sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local dir=$root/build-package
     if [ -z "$packaged" ]; then
         if compgen -G "$dir/marks-*-portable.tar.gz" >/dev/null; then
             MARKS_CMAKE_ARGUMENTS=-DMARKS_WERROR=ON "$root/scripts/debian-packages.sh" "$dir"
@@ -139,14 +173,20 @@ config_debian() {
         fi
     fi
     source "$root/scripts/debian-chroot.sh"
-    for release in $(debian_releases); do
-        deb=$(debian_package "$dir" "$release")
-        began=$(date +%s)
-        "${sudo[@]}" "$root/tests/package/debian-lintian.sh" "$release" "$deb"
-        linted=$(date +%s)
-        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb"
-        echo "$release: lintian $((linted - began)) s, end to end $(($(date +%s) - linted)) s"
-    done
+    # shellcheck disable=SC2046 # one release a word
+    side_by_side debian_release "$dir" -- $(debian_releases)
+}
+
+# debian_release DIR RELEASE: the release's package from DIR under its
+# lintian, then end to end on a fresh system of it.
+debian_release() {
+    local release=$2 deb began linted
+    deb=$(debian_package "$1" "$release")
+    began=$(date +%s)
+    as_root "$root/tests/package/debian-lintian.sh" "$release" "$deb"
+    linted=$(date +%s)
+    as_root "$root/tests/package/debian-e2e.sh" "$release" "$deb"
+    echo "$release: lintian $((linted - began)) s, end to end $(($(date +%s) - linted)) s"
 }
 
 # The portable build (scripts/portable-env.sh): the program and its tests on
@@ -174,13 +214,19 @@ config_portable() {
     for release in $(debian_releases); do
         "${sudo[@]}" "$root/tests/package/debian-lintian.sh" "$release" "$deb"
     done
-    for release in "$portable_release" $(debian_releases); do
-        began=$(date +%s)
-        "${sudo[@]}" "$root/tests/package/portable-run.sh" "$release" "$tarball" "$deb" "$root/build-tests/marks"
-        "${sudo[@]}" "$root/tests/package/debian-e2e.sh" "$release" "$deb" \
-            "$root/build-portable/reference-results.json"
-        echo "portable on $release: $(($(date +%s) - began)) s"
-    done
+    # shellcheck disable=SC2046 # one release a word
+    side_by_side portable_on "$tarball" "$deb" -- "$portable_release" $(debian_releases)
+}
+
+# portable_on TARBALL DEB RELEASE: the portable folder and package on a
+# fresh system of RELEASE.
+portable_on() {
+    local release=$3 began
+    began=$(date +%s)
+    as_root "$root/tests/package/portable-run.sh" "$release" "$1" "$2" "$root/build-tests/marks"
+    as_root "$root/tests/package/debian-e2e.sh" "$release" "$2" \
+        "$root/build-portable/reference-results.json"
+    echo "portable on $release: $(($(date +%s) - began)) s"
 }
 
 # A class list copied in LibreOffice Calc and pasted into the program as the
@@ -216,16 +262,20 @@ config_windows() {
         "$root"/build-windows-release/out/marks-*-windows-x86_64.zip \
         "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe
     [ -x "$root/build-tests/marks" ] || build_gcc
-    local windows
     # Once in Wine's own version of Windows, once with Wine telling the
-    # programs they run on Windows 7 SP1.
-    for windows in "" win7; do
-        MARKS_WINE_WINDOWS=$windows MARKS_LINUX_PROGRAM="$root/build-tests/marks" \
-            MARKS_SHOTS="$root/build-windows-release/shots${windows:+-$windows}" \
-            "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
-            "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
-            "$root/tests/win32/program-run.sh"
-    done
+    # programs they run on Windows 7 SP1; each in a prefix of its own.
+    side_by_side windows_installer_run -- "" win7
+}
+
+# windows_installer_run WINDOWS: the installer, the program and the
+# uninstaller end to end in a fresh prefix, told it is WINDOWS (Wine's own
+# when empty).
+windows_installer_run() {
+    MARKS_WINE_WINDOWS=$1 MARKS_LINUX_PROGRAM="$root/build-tests/marks" \
+        MARKS_SHOTS="$root/build-windows-release/shots${1:+-$1}" \
+        "$root/tests/win32/installer.sh" --empty-table "$root/build-windows-release/Data.fmy.empty" \
+        "$root"/build-windows-release/out/marks-*-windows-x86_64-setup.exe \
+        "$root/tests/win32/program-run.sh"
 }
 
 # The chroots that package, debian and portable use, made in the background
