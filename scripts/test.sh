@@ -297,7 +297,7 @@ prefetch_chroots() {
         for release in $(debian_releases) "$portable_release"; do
             "${sudo[@]}" "$root/scripts/debian-chroot.sh" test "$release" || true
         done
-    ) >"${TMPDIR:-/tmp}/marks-chroots-prefetch.log" 2>&1 &
+    ) >"$(mktemp "${TMPDIR:-/tmp}/marks-chroots.XXXXXX")" 2>&1 &
     prefetching=$!
 }
 
