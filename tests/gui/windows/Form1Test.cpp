@@ -686,9 +686,11 @@ class Form1Test : public QObject {
         QVERIFY(!area->horizontalScrollBar()->isVisible());
         QVERIFY(!area->verticalScrollBar()->isVisible());
         form.resize(300, 200);
-        QCoreApplication::processEvents();
-        QVERIFY(area->horizontalScrollBar()->isVisible());
-        QVERIFY(area->verticalScrollBar()->isVisible());
+        // Where the shrink's layout comes a turn of the event loop later
+        // (under Wine as on Windows 7, on two cores), the bars are awaited:
+        // only the growing back is held to the next picture.
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
         form.resize(800, 600);
         QVERIFY(!area->horizontalScrollBar()->isVisible());
         QVERIFY(!area->verticalScrollBar()->isVisible());
